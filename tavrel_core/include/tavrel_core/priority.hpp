@@ -7,7 +7,15 @@
 #include <memory>
 #include <string>
 
+#include <utility>
+#include <vector>
+
+#include "tavrel_core/node_id.hpp"
 #include "tavrel_core/text.hpp"
+
+namespace tavrel_core::node_graph {
+class NodeGraph;
+}
 
 namespace tavrel_core::priority {
 
@@ -21,6 +29,20 @@ struct Priority {
 };
 
 std::string debug_text(const Priority& priority);
+
+using SharedPriority = std::shared_ptr<Priority>;
+// A live graph's priority records, one per node, in no significant order.
+using PriorityList = std::vector<std::pair<NodeId, SharedPriority>>;
+
+// Drops the records of removed nodes and recomputes the touched ones, pushing changes up to
+// their ancestors.
+void update_priorities(PriorityList& priorities, const node_graph::NodeGraph& graph);
+// Stores and returns max(own priority, the children's propagated priorities).
+std::int8_t recompute_propagated_priority(Priority& priority, const PriorityList& priorities,
+                                          const node_graph::NodeGraph& graph, NodeId node_id);
+// Raises the propagated priority of the node's ancestors to at least its own.
+void push_up(const PriorityList& priorities, NodeId node_id, const Priority& priority,
+             const node_graph::NodeGraph& graph);
 
 }  // namespace tavrel_core::priority
 
