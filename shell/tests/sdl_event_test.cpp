@@ -1,0 +1,91 @@
+#include "shell/sdl_event.hpp"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+SDL_Event key(Uint32 type, SDL_Scancode sc, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = 1000 + sc;  // the layout's key code is passed through untouched
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+std::vector<PlatformEvent> translate(std::initializer_list<SDL_Event> events) {
+  std::vector<PlatformEvent> out;
+  for (const auto& e : events) translate_sdl_event(e, WindowMetrics{{1024, 768}, 1.0f}, out);
+  return out;
+}
+
+TEST(SdlEvent, KeysCarryScanCodesAndEditingKeysTypeIncludingRepeats) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "h\xC3\xA9");
+  const auto out = translate({key(SDL_KEYDOWN, SDL_SCANCODE_H), text,
+                              key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE),
+                              key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, true),
+                              key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE),
+                              key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER)});
+  const std::vector<PlatformEvent> expected = {
+      KeyboardInput{0x23, 1000 + SDL_SCANCODE_H, ButtonState::Pressed, false},
+      ReceivedCharacter{U'h'},
+      ReceivedCharacter{0xE9},
+      KeyboardInput{0x0E, 1000 + SDL_SCANCODE_BACKSPACE, ButtonState::Pressed, false},
+      ReceivedCharacter{8},
+      KeyboardInput{0x0E, 1000 + SDL_SCANCODE_BACKSPACE, ButtonState::Pressed, true},
+      ReceivedCharacter{8},
+      KeyboardInput{0x0E, 1000 + SDL_SCANCODE_BACKSPACE, ButtonState::Released, false},
+      KeyboardInput{0xE01C, 1000 + SDL_SCANCODE_KP_ENTER, ButtonState::Pressed, false},
+      ReceivedCharacter{13},
+  };
+  EXPECT_EQ(out, expected);
+}
+
+TEST(SdlEvent, CursorIsReportedFromTheBottomLeftAndMotionKeepsDeviceDirections) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 0;
+  motion.motion.y = 0;
+  motion.motion.xrel = 10;
+  motion.motion.yrel = -4;
+  SDL_Event centre = motion;
+  centre.motion.x = 512;
+  centre.motion.y = 384;
+  SDL_Event down{};
+  down.type = SDL_MOUSEBUTTONDOWN;
+  down.button.button = SDL_BUTTON_MIDDLE;
+  SDL_Event up = down;
+  up.type = SDL_MOUSEBUTTONUP;
+  up.button.button = SDL_BUTTON_RIGHT;
+  const std::vector<PlatformEvent> expected = {
+      MouseMotion{{10, -4}}, CursorMoved{{0, 768}},  MouseMotion{{10, -4}}, CursorMoved{{512, 384}},
+      MouseButtonInput{MouseButton::Middle, ButtonState::Pressed},
+      MouseButtonInput{MouseButton::Right, ButtonState::Released}};
+  EXPECT_EQ(translate({motion, centre, down, up}), expected);
+}
+
+TEST(SdlEvent, WindowEvents) {
+  auto window = [](Uint8 what, int w = 0, int h = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    return e;
+  };
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const std::vector<PlatformEvent> expected = {WindowFocused{false}, WindowFocused{true},
+                                               WindowResized{{800, 600}, 1.0f},
+                                               WindowCloseRequested{}, WindowCloseRequested{}};
+  EXPECT_EQ(translate({window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_FOCUS_GAINED),
+                       window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600), window(SDL_WINDOWEVENT_CLOSE),
+                       quit}),
+            expected);
+}
+
+}  // namespace
+}  // namespace shell
