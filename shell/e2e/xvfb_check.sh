@@ -36,6 +36,10 @@ wait_for "$work/display" '[0-9]' 20 || fail "Xvfb did not start: $(cat "$work/xv
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 echo "display $DISPLAY"
 
+# The build can ask for sanitizer options of the window program's own.
+if [ -n "${SHELL_XVFB_ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$SHELL_XVFB_ASAN_OPTIONS"
+fi
 "$program" "$assets" >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 wait_for "$work/app.out" '^READY' 60 || fail "the window did not draw"
