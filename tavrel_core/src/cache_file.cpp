@@ -1,0 +1,164 @@
+#include "tavrel_core/cache_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "tavrel_core/siphash.hpp"
+
+namespace tavrel_core::cache_file {
+
+namespace {
+
+constexpr bool little_endian = std::endian::native == std::endian::little;
+
+std::uint32_t le_bits(float sample) {
+  const auto bits = std::bit_cast<std::uint32_t>(sample);
+  return little_endian ? bits : __builtin_bswap32(bits);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, reporting what close reports (a late write error shows up here).
+  Result<void> close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return std::unexpected(CoreError::io_from_errno(errno));
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+Result<void> write_all(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(CoreError::io_from_errno(errno));
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+// Bytes read until `length` or the end of the file.
+Result<std::size_t> read_up_to(int fd, char* data, std::size_t length) {
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::read(fd, data + got, length - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(CoreError::io_from_errno(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+// The cache folder, opened; made if missing. Only a real folder of our own is used, and
+// only with nobody else allowed in.
+Result<Fd> open_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+  if (ec) return std::unexpected(CoreError::io_from_errno(ec.value()));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(CoreError::io_from_errno(errno));
+  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(CoreError::io_from_errno(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(CoreError::io_from_errno(errno));
+  if (st.st_uid != ::geteuid()) return std::unexpected(CoreError::io_from_errno(EACCES));
+  if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0) return std::unexpected(CoreError::io_from_errno(errno));
+  return fd;
+}
+
+}  // namespace
+
+std::uint64_t content_hash(std::uint64_t salt, std::span<const float> samples) {
+  siphash::SipHasher13 hasher;
+  hasher.write_u64(salt);
+  constexpr std::size_t chunk_samples = 1024;
+  std::array<std::byte, 12 * chunk_samples> chunk;
+  for (std::size_t start = 0; start < samples.size(); start += chunk_samples) {
+    const std::size_t count = std::min(chunk_samples, samples.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::byte* p = chunk.data() + 12 * i;
+      const std::uint32_t bits = std::bit_cast<std::uint32_t>(samples[start + i]);
+      p[0] = std::byte{4};
+      for (int b = 1; b < 8; ++b) p[b] = std::byte{0};
+      for (int b = 0; b < 4; ++b) p[8 + b] = std::byte(bits >> (8 * b));
+    }
+    hasher.write(std::span(chunk).first(12 * count));
+  }
+  return hasher.finish();
+}
+
+Result<std::filesystem::path> write(const std::filesystem::path& folder, std::uint64_t salt,
+                                    std::span<const float> samples) {
+  auto dir = open_folder(folder);
+  if (!dir) return std::unexpected(dir.error());
+  const std::string name = std::to_string(content_hash(salt, samples));
+  Fd file(::openat(dir->get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (file.get() < 0) return std::unexpected(CoreError::io_from_errno(errno));
+  if constexpr (little_endian) {
+    if (auto ok = write_all(file.get(), reinterpret_cast<const char*>(samples.data()), samples.size_bytes()); !ok)
+      return std::unexpected(ok.error());
+  } else {
+    std::vector<std::uint32_t> chunk;
+    for (std::size_t start = 0; start < samples.size(); start += 65536) {
+      const std::size_t count = std::min<std::size_t>(65536, samples.size() - start);
+      chunk.resize(count);
+      for (std::size_t i = 0; i < count; ++i) chunk[i] = le_bits(samples[start + i]);
+      if (auto ok = write_all(file.get(), reinterpret_cast<const char*>(chunk.data()), 4 * count); !ok)
+        return std::unexpected(ok.error());
+    }
+  }
+  if (auto ok = file.close(); !ok) return std::unexpected(ok.error());
+  return folder / name;
+}
+
+Result<std::vector<float>> read(const std::filesystem::path& path, std::uint64_t salt, std::uint64_t min_samples) {
+  Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(CoreError::io_from_errno(errno));
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return std::unexpected(CoreError::io_from_errno(errno));
+  const auto length = static_cast<std::uint64_t>(st.st_size);
+  std::vector<float> samples((length + 3) / 4);
+  auto got = read_up_to(file.get(), reinterpret_cast<char*>(samples.data()), length);
+  if (!got) return std::unexpected(got.error());
+  char probe;
+  auto more = read_up_to(file.get(), &probe, 1);
+  if (!more) return std::unexpected(more.error());
+  (void)file.close();
+  ::unlink(path.c_str());
+
+  const auto damaged = std::unexpected(CoreError::io_from_errno(EIO));
+  if (*got != length || *more != 0 || length % 4 != 0) return damaged;
+  if constexpr (!little_endian) {
+    for (float& s : samples) s = std::bit_cast<float>(__builtin_bswap32(std::bit_cast<std::uint32_t>(s)));
+  }
+  if (std::to_string(content_hash(salt, samples)) != path.filename().string()) return damaged;
+  if (samples.size() < min_samples) return damaged;
+  return samples;
+}
+
+}  // namespace tavrel_core::cache_file
