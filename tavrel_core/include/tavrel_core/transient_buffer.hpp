@@ -1,0 +1,163 @@
+#pragma once
+// Channel buffers: one 32-bit float channel held in memory or in a file of the disk cache,
+// the shared handle images carry, the queue that brings new buffers to the storage, and the
+// storage whose thread keeps the memory of the buffers it knows under a threshold.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "tavrel_core/error.hpp"
+#include "tavrel_core/rw_lock.hpp"
+#include "tavrel_core/values.hpp"
+
+namespace tavrel_core::slot_image {
+struct SlotData;
+}
+
+namespace tavrel_core::transient_buffer {
+
+class TransientBuffer;
+using LockedTransientBuffer = RwLock<TransientBuffer>;
+
+class TransientBuffer {
+ public:
+  // The channel image: samples in row-major order (index y * width + x).
+  struct Memory {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<float> samples;
+    Size size() const { return {width, height}; }
+  };
+
+  // The channel written to a cache file. Destroying the record deletes the file.
+  struct Stored {
+    Stored(Size size, std::filesystem::path path, std::uint64_t salt) : size(size), path(std::move(path)), salt(salt) {}
+    ~Stored();
+    Stored(const Stored&) = delete;
+    Stored& operator=(const Stored&) = delete;
+
+    Size size;
+    std::filesystem::path path;
+    std::uint64_t salt;
+    // A reader is waiting for the samples.
+    mutable std::atomic<bool> requested{false};
+    // The errno of a failure that keeps the samples from ever coming back; 0 while they can.
+    mutable std::atomic<int> lost{0};
+  };
+
+  // Samples shorter than width * height are padded with zeros, so no reader runs past the end.
+  explicit TransientBuffer(Memory memory);
+  // A new buffer in memory behind its lock.
+  static std::shared_ptr<LockedTransientBuffer> make_shared(Memory memory);
+
+  // Read access to the buffer in memory, waiting while it is on disk. Fails with `Io` when
+  // its samples can no longer be brought back (a damaged cache file, a stopped storage).
+  static Result<ReadGuard<TransientBuffer>> read(const std::shared_ptr<LockedTransientBuffer>& buffer);
+
+  bool is_stored() const { return form_.index() == 1; }
+  // The in-memory form, or null.
+  const Memory* memory() const { return std::get_if<Memory>(&form_); }
+  const Stored* stored() const { return std::get_if<Stored>(&form_); }
+  Size size() const;
+  // Bytes the storage accounts for the buffer: width * height * 4.
+  std::uint64_t byte_count() const;
+
+  // For the storage thread, under the write lock.
+  void set_stored(std::filesystem::path path, std::uint64_t salt);
+  void set_memory(std::vector<float> samples);
+  // Brought back for a waiting reader that has not had it yet: not swapped out meanwhile.
+  mutable std::atomic<bool> pinned{false};
+
+ private:
+  std::variant<Memory, Stored> form_;
+};
+
+// The shared handle of one channel with its size, read once from the buffer.
+struct TransientBufferContainer {
+  explicit TransientBufferContainer(std::shared_ptr<LockedTransientBuffer> buffer);
+  // A container of a new in-memory buffer.
+  static std::shared_ptr<TransientBufferContainer> make_shared(TransientBuffer::Memory memory);
+
+  std::shared_ptr<LockedTransientBuffer> transient_buffer;
+  Size size;
+};
+using SharedContainer = std::shared_ptr<TransientBufferContainer>;
+
+// Read access to several channels at once. One buffer may serve as several channels: each
+// distinct buffer is locked once, in channel order.
+class ChannelReads {
+ public:
+  static Result<ChannelReads> read(std::span<const SharedContainer> channels);
+  const TransientBuffer::Memory& operator[](std::size_t channel) const { return *channels_[channel]; }
+  std::size_t size() const { return channels_.size(); }
+
+ private:
+  std::vector<ReadGuard<TransientBuffer>> guards_;
+  std::vector<const TransientBuffer::Memory*> channels_;
+};
+
+// Buffers waiting to be adopted by the storage thread.
+class TransientBufferQueue {
+ public:
+  void add(SharedContainer container);
+  // Queues the image's channels: gray, or red, green, blue, alpha.
+  void add_slot_data(const slot_image::SlotData& slot_data);
+  // Empties the queue; the containers in the order they were queued.
+  std::vector<SharedContainer> take_all();
+
+ private:
+  std::mutex mutex_;
+  std::vector<SharedContainer> containers_;
+};
+
+class TransientBufferStorage;
+using LockedTransientBufferStorage = RwLock<TransientBufferStorage>;
+
+class TransientBufferStorage {
+ public:
+  // `temp_folder` holds the cache folder "tavrel_cache"; empty means the system's.
+  TransientBufferStorage(std::shared_ptr<const std::uint64_t> memory_threshold,
+                         std::shared_ptr<std::atomic<bool>> shutdown, std::filesystem::path temp_folder = {});
+
+  // The buffer-storage thread's body: passes until `shutdown` is seen.
+  static void run(std::shared_ptr<LockedTransientBufferStorage> storage);
+  // One pass's work; the caller holds the storage's write lock.
+  void run_pass();
+  // The samples of stored buffers can no longer come back: their readers get an error.
+  void abandon_stored();
+
+  const std::deque<SharedContainer>& buffers() const { return buffers_; }
+  const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
+  const std::filesystem::path& cache_folder() const { return cache_folder_; }
+
+ private:
+  void adopt();
+  // Releases unreferenced buffers, reloads requested ones; returns the bytes in memory.
+  std::uint64_t sweep();
+  void reload(TransientBufferContainer& container);
+  void swap_out(std::uint64_t total);
+
+  std::deque<SharedContainer> buffers_;
+  std::shared_ptr<const std::uint64_t> memory_threshold_;
+  std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
+  std::shared_ptr<std::atomic<bool>> shutdown_;
+  std::filesystem::path cache_folder_;
+  std::mt19937_64 random_;
+};
+
+}  // namespace tavrel_core::transient_buffer
+
+namespace tavrel_core {
+using transient_buffer::TransientBuffer;
+using transient_buffer::TransientBufferContainer;
+using transient_buffer::TransientBufferQueue;
+using transient_buffer::TransientBufferStorage;
+}

@@ -1,0 +1,132 @@
+#include "tavrel_core/slot_image.hpp"
+
+#include <cmath>
+
+namespace tavrel_core::slot_image {
+
+namespace {
+
+SharedContainer filled(Size size, float value) {
+  return TransientBufferContainer::make_shared(
+      {size.width, size.height, std::vector<float>(size.pixel_count(), value)});
+}
+
+float clamp01(float v) {
+  if (v < 0.0f) return 0.0f;
+  if (v > 1.0f) return 1.0f;
+  return v;  // NaN stays NaN
+}
+
+std::uint8_t scaled_to_u8(float s) {
+  if (!(s < 255.0f)) s = 255.0f;
+  return static_cast<std::uint8_t>(s);
+}
+
+float srgb_to_linear(float t) {
+  if (t <= 0.04045f) return t / 12.92f;
+  return ::powf((t + 0.055f) / 1.055f, 2.4f);
+}
+
+template <class ColourByte>
+Result<std::vector<std::uint8_t>> bytes_of(const SlotImage& image, ColourByte colour) {
+  const std::vector<SharedContainer> channels = image.buffers();
+  auto reads = transient_buffer::ChannelReads::read(channels);
+  if (!reads) return std::unexpected(reads.error());
+  std::vector<std::uint8_t> bytes;
+  if (image.is_rgba()) {
+    std::size_t count = (*reads)[0].samples.size();
+    for (std::size_t c = 1; c < 4; ++c) count = std::min(count, (*reads)[c].samples.size());
+    bytes.resize(4 * count);
+    const float* r = (*reads)[0].samples.data();
+    const float* g = (*reads)[1].samples.data();
+    const float* b = (*reads)[2].samples.data();
+    const float* a = (*reads)[3].samples.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      bytes[4 * i] = colour(r[i]);
+      bytes[4 * i + 1] = colour(g[i]);
+      bytes[4 * i + 2] = colour(b[i]);
+      bytes[4 * i + 3] = to_u8(a[i]);
+    }
+  } else {
+    const std::vector<float>& gray = (*reads)[0].samples;
+    bytes.resize(4 * gray.size());
+    for (std::size_t i = 0; i < gray.size(); ++i) {
+      const std::uint8_t v = colour(gray[i]);
+      bytes[4 * i] = v;
+      bytes[4 * i + 1] = v;
+      bytes[4 * i + 2] = v;
+      bytes[4 * i + 3] = 255;
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::uint8_t to_u8(float sample) { return scaled_to_u8(clamp01(sample) * 255.0f); }
+
+std::uint8_t to_u8_linear(float sample) { return scaled_to_u8(srgb_to_linear(clamp01(sample)) * 255.0f); }
+
+SlotImage SlotImage::from_value(std::uint32_t width, std::uint32_t height, float value, bool rgba) {
+  const Size size{width, height};
+  if (!rgba) return Gray{filled(size, value)};
+  return Rgba{{filled(size, value), filled(size, value), filled(size, value), filled(size, 1.0f)}};
+}
+
+Result<SlotImage> SlotImage::from_rgba(std::vector<TransientBuffer::Memory> channels) {
+  if (channels.size() != 4) return std::unexpected(CoreError::InvalidBufferCount);
+  Rgba rgba;
+  for (std::size_t c = 0; c < 4; ++c) rgba.channels[c] = TransientBufferContainer::make_shared(std::move(channels[c]));
+  return rgba;
+}
+
+Result<SlotImage> SlotImage::from_rgb(std::vector<TransientBuffer::Memory> channels) {
+  if (channels.size() != 3) return std::unexpected(CoreError::InvalidBufferCount);
+  const Size size = channels[0].size();
+  Rgba rgba;
+  for (std::size_t c = 0; c < 3; ++c) rgba.channels[c] = TransientBufferContainer::make_shared(std::move(channels[c]));
+  rgba.channels[3] = filled(size, 1.0f);
+  return rgba;
+}
+
+Size SlotImage::size() const {
+  if (const Gray* g = gray()) return g->channel->size;
+  return rgba()->channels[0]->size;
+}
+
+std::vector<SharedContainer> SlotImage::buffers() const {
+  if (const Gray* g = gray()) return {g->channel};
+  const auto& c = rgba()->channels;
+  return {c.begin(), c.end()};
+}
+
+Result<SlotImage> SlotImage::as_kind(bool want_rgba) const {
+  if (is_rgba() == want_rgba) return *this;
+  if (const Gray* g = gray()) return Rgba{{g->channel, g->channel, g->channel, filled(g->channel->size, 1.0f)}};
+
+  const auto& channels = rgba()->channels;
+  auto reads = transient_buffer::ChannelReads::read(std::span(channels).first(3));
+  if (!reads) return std::unexpected(reads.error());
+  const Size size = channels[0]->size;
+  const std::uint64_t count = size.pixel_count();
+  const float* r = (*reads)[0].samples.data();
+  const float* g = (*reads)[1].samples.data();
+  const float* b = (*reads)[2].samples.data();
+  // Samples are at least the image's pixel count long; guard against a smaller channel anyway.
+  const std::uint64_t readable =
+      std::min({count, std::uint64_t((*reads)[0].samples.size()), std::uint64_t((*reads)[1].samples.size()),
+                std::uint64_t((*reads)[2].samples.size())});
+  std::vector<float> gray(count, 0.0f);
+  for (std::uint64_t i = 0; i < readable; ++i) gray[i] = ((r[i] + g[i]) + b[i]) / 3.0f;
+  return Gray{TransientBufferContainer::make_shared({size.width, size.height, std::move(gray)})};
+}
+
+Result<std::vector<std::uint8_t>> SlotImage::to_u8() const {
+  return bytes_of(*this, [](float v) { return slot_image::to_u8(v); });
+}
+
+Result<std::vector<std::uint8_t>> SlotImage::to_u8_linear() const {
+  return bytes_of(*this, [](float v) { return slot_image::to_u8_linear(v); });
+}
+
+}  // namespace tavrel_core::slot_image

@@ -1,0 +1,100 @@
+#include "tavrel_core/transient_buffer.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tavrel_core/slot_image.hpp"
+
+namespace tavrel_core::transient_buffer {
+
+TransientBuffer::Stored::~Stored() { ::unlink(path.c_str()); }
+
+TransientBuffer::TransientBuffer(Memory memory) : form_(std::in_place_index<0>, std::move(memory)) {
+  auto& m = std::get<Memory>(form_);
+  const std::uint64_t count = m.size().pixel_count();
+  if (m.samples.size() < count) m.samples.resize(count);
+}
+
+std::shared_ptr<LockedTransientBuffer> TransientBuffer::make_shared(Memory memory) {
+  return std::make_shared<LockedTransientBuffer>(std::move(memory));
+}
+
+Result<ReadGuard<TransientBuffer>> TransientBuffer::read(const std::shared_ptr<LockedTransientBuffer>& buffer) {
+  for (;;) {
+    {
+      auto guard = buffer->read();
+      const Stored* stored = guard->stored();
+      if (!stored) {
+        guard->pinned.store(false);
+        return guard;
+      }
+      if (const int lost = stored->lost.load()) return std::unexpected(CoreError::io_from_errno(lost));
+      stored->requested.store(true);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+Size TransientBuffer::size() const {
+  if (const Memory* m = memory()) return m->size();
+  return stored()->size;
+}
+
+std::uint64_t TransientBuffer::byte_count() const { return size().pixel_count() * 4; }
+
+void TransientBuffer::set_stored(std::filesystem::path path, std::uint64_t salt) {
+  const Size s = size();
+  form_.emplace<Stored>(s, std::move(path), salt);
+}
+
+void TransientBuffer::set_memory(std::vector<float> samples) {
+  const Size s = size();
+  form_.emplace<Memory>(Memory{s.width, s.height, std::move(samples)});
+}
+
+TransientBufferContainer::TransientBufferContainer(std::shared_ptr<LockedTransientBuffer> buffer)
+    : transient_buffer(std::move(buffer)), size(transient_buffer->read()->size()) {}
+
+std::shared_ptr<TransientBufferContainer> TransientBufferContainer::make_shared(TransientBuffer::Memory memory) {
+  return std::make_shared<TransientBufferContainer>(TransientBuffer::make_shared(std::move(memory)));
+}
+
+Result<ChannelReads> ChannelReads::read(std::span<const SharedContainer> channels) {
+  ChannelReads reads;
+  std::vector<const LockedTransientBuffer*> locked;
+  for (const SharedContainer& channel : channels) {
+    const LockedTransientBuffer* buffer = channel->transient_buffer.get();
+    const auto seen = std::find(locked.begin(), locked.end(), buffer);
+    if (seen != locked.end()) {
+      reads.channels_.push_back(reads.guards_[seen - locked.begin()]->memory());
+      continue;
+    }
+    auto guard = TransientBuffer::read(channel->transient_buffer);
+    if (!guard) return std::unexpected(guard.error());
+    reads.channels_.push_back((*guard)->memory());
+    reads.guards_.push_back(std::move(*guard));
+    locked.push_back(buffer);
+  }
+  return reads;
+}
+
+void TransientBufferQueue::add(SharedContainer container) {
+  std::lock_guard lock(mutex_);
+  containers_.push_back(std::move(container));
+}
+
+void TransientBufferQueue::add_slot_data(const slot_image::SlotData& slot_data) {
+  auto buffers = slot_data.slot_image.buffers();
+  std::lock_guard lock(mutex_);
+  for (auto& b : buffers) containers_.push_back(std::move(b));
+}
+
+std::vector<SharedContainer> TransientBufferQueue::take_all() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(containers_, {});
+}
+
+}  // namespace tavrel_core::transient_buffer

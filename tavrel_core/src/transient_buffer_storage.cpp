@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <unordered_set>
+
+#include "tavrel_core/cache_file.hpp"
+#include "tavrel_core/transient_buffer.hpp"
+
+namespace tavrel_core::transient_buffer {
+
+namespace {
+
+std::filesystem::path cache_folder_in(std::filesystem::path temp_folder) {
+  if (temp_folder.empty()) {
+    std::error_code ec;
+    temp_folder = std::filesystem::temp_directory_path(ec);
+    // Without a temporary folder nothing can be swapped out; buffers stay in memory.
+    if (ec) return {};
+  }
+  return temp_folder / "tavrel_cache";
+}
+
+std::mt19937_64 seeded_random() {
+  std::random_device device;
+  std::seed_seq seed{device(), device(), device(), device()};
+  return std::mt19937_64(seed);
+}
+
+}  // namespace
+
+TransientBufferStorage::TransientBufferStorage(std::shared_ptr<const std::uint64_t> memory_threshold,
+                                               std::shared_ptr<std::atomic<bool>> shutdown,
+                                               std::filesystem::path temp_folder)
+    : memory_threshold_(std::move(memory_threshold)),
+      add_buffer_queue_(std::make_shared<TransientBufferQueue>()),
+      shutdown_(std::move(shutdown)),
+      cache_folder_(cache_folder_in(std::move(temp_folder))),
+      random_(seeded_random()) {}
+
+void TransientBufferStorage::run(std::shared_ptr<LockedTransientBufferStorage> storage) {
+  for (;;) {
+    if (storage->read()->shutdown_->load()) break;
+    storage->write()->run_pass();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  storage->write()->abandon_stored();
+}
+
+void TransientBufferStorage::run_pass() {
+  adopt();
+  swap_out(sweep());
+}
+
+void TransientBufferStorage::adopt() {
+  std::vector<SharedContainer> queued = add_buffer_queue_->take_all();
+  if (queued.empty()) return;
+  std::unordered_set<const TransientBufferContainer*> tracked;
+  for (const auto& c : buffers_) tracked.insert(c.get());
+  for (auto it = queued.rbegin(); it != queued.rend(); ++it) {
+    if (!tracked.insert(it->get()).second) continue;
+    const bool stored = (*it)->transient_buffer->read()->is_stored();
+    if (stored) {
+      buffers_.push_front(std::move(*it));
+    } else {
+      buffers_.push_back(std::move(*it));
+    }
+  }
+}
+
+std::uint64_t TransientBufferStorage::sweep() {
+  std::uint64_t total = 0;
+  std::vector<SharedContainer> kept;  // back to front
+  std::vector<SharedContainer> reloaded;
+  kept.reserve(buffers_.size());
+  while (!buffers_.empty()) {
+    SharedContainer c = std::move(buffers_.back());
+    buffers_.pop_back();
+    // Nobody else holds it: released here (a stored buffer's file goes with it).
+    if (c.use_count() == 1) continue;
+    bool wanted = false;
+    {
+      auto buffer = c->transient_buffer->read();
+      if (const auto* stored = buffer->stored()) {
+        wanted = stored->requested.load() && stored->lost.load() == 0;
+      } else {
+        total += buffer->byte_count();
+      }
+    }
+    if (wanted) {
+      reload(*c);
+      reloaded.push_back(std::move(c));
+    } else {
+      kept.push_back(std::move(c));
+    }
+  }
+  buffers_.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+  for (auto& c : reloaded) buffers_.push_back(std::move(c));
+  return total;
+}
+
+void TransientBufferStorage::reload(TransientBufferContainer& container) {
+  auto buffer = container.transient_buffer->write();
+  const TransientBuffer::Stored* stored = buffer->stored();
+  if (!stored) return;
+  auto samples = cache_file::read(stored->path, stored->salt, stored->size.pixel_count());
+  if (!samples) {
+    // Retrying cannot help: its readers are told instead of waiting for ever.
+    const IoError* io = samples.error().io_error();
+    stored->lost.store(io && io->code != 0 ? io->code : EIO);
+    return;
+  }
+  buffer->set_memory(std::move(*samples));
+  buffer->pinned.store(true);
+}
+
+void TransientBufferStorage::swap_out(std::uint64_t total) {
+  const std::uint64_t threshold = *memory_threshold_;
+  for (std::size_t i = 0; i < buffers_.size() && total > threshold; ++i) {
+    // A buffer a reader holds is skipped, not waited for: that reader may be waiting for
+    // another buffer that only a later pass brings back.
+    auto buffer = buffers_[i]->transient_buffer->try_write();
+    if (!buffer) continue;
+    TransientBuffer& b = **buffer;
+    const TransientBuffer::Memory* memory = b.memory();
+    if (!memory || b.pinned.load()) continue;
+    const std::uint64_t salt = random_();
+    auto path = cache_file::write(cache_folder_, salt, memory->samples);
+    if (!path) continue;
+    const std::uint64_t bytes = b.byte_count();
+    b.set_stored(std::move(*path), salt);
+    total -= std::min(total, bytes);
+  }
+}
+
+void TransientBufferStorage::abandon_stored() {
+  for (const auto& c : buffers_) {
+    auto buffer = c->transient_buffer->read();
+    if (const auto* stored = buffer->stored()) {
+      int none = 0;
+      stored->lost.compare_exchange_strong(none, ECANCELED);
+    }
+  }
+}
+
+}  // namespace tavrel_core::transient_buffer
