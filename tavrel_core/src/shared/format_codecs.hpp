@@ -1,0 +1,32 @@
+#pragma once
+// The decoders and encoders of the single formats, behind decode_image_file and
+// write_rgba8_file. Each decoder gets the whole file and checks its own signature.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tavrel_core/error.hpp"
+#include "tavrel_core/shared/image_codec.hpp"
+
+namespace tavrel_core::shared::codecs {
+
+using Bytes = std::span<const std::uint8_t>;
+
+Result<DecodedImage> decode_png(Bytes file);
+Result<DecodedImage> decode_jpeg(Bytes file);
+Result<DecodedImage> decode_tiff(Bytes file);
+
+enum class StbFormat { Bmp, Gif, Tga };
+Result<DecodedImage> decode_stb(Bytes file, StbFormat format);
+
+Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);
+
+// Refuses sizes with a zero side, a side above max_image_side, or more pixels than a file
+// of `file_bytes` bytes can plausibly encode: checked before any pixel is allocated.
+Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes);
+
+// A 16-bit sample to the nearest 8-bit one.
+inline std::uint8_t to_8_bit(std::uint16_t v) { return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u); }
+
+}  // namespace tavrel_core::shared::codecs

@@ -1,0 +1,166 @@
+#include "tavrel_core/shared/image_codec.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "shared/format_codecs.hpp"
+
+namespace tavrel_core::shared {
+
+namespace {
+
+enum class Format { Bmp, Gif, Jpeg, Png, Tga, Tiff };
+
+std::string lower_extension(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+std::optional<Format> format_of(const std::filesystem::path& path) {
+  const std::string ext = lower_extension(path);
+  if (ext == "bmp") return Format::Bmp;
+  if (ext == "gif") return Format::Gif;
+  if (ext == "jpg" || ext == "jpeg") return Format::Jpeg;
+  if (ext == "png") return Format::Png;
+  if (ext == "tga") return Format::Tga;
+  if (ext == "tif" || ext == "tiff") return Format::Tiff;
+  return std::nullopt;
+}
+
+Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (!in || std::filesystem::is_directory(path, ec)) {
+    return std::unexpected(CoreError::image(fmt::format("could not open {}", path.string())));
+  }
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::unexpected(CoreError::image(fmt::format("could not read {}", path.string())));
+  return bytes;
+}
+
+Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
+  switch (format) {
+    case Format::Png: return codecs::decode_png(bytes);
+    case Format::Jpeg: return codecs::decode_jpeg(bytes);
+    case Format::Tiff: return codecs::decode_tiff(bytes);
+    case Format::Bmp: return codecs::decode_stb(bytes, codecs::StbFormat::Bmp);
+    case Format::Gif: return codecs::decode_stb(bytes, codecs::StbFormat::Gif);
+    case Format::Tga: return codecs::decode_stb(bytes, codecs::StbFormat::Tga);
+  }
+  return std::unexpected(CoreError::image("unknown image format"));
+}
+
+// Owns a file descriptor and, until released, the temporary file behind it.
+class TempFile {
+ public:
+  TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  TempFile(TempFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {
+    other.path_.clear();
+  }
+  TempFile& operator=(TempFile&&) = delete;
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return path_; }
+  int close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+  void keep() { path_.clear(); }
+
+ private:
+  int fd_;
+  std::filesystem::path path_;
+};
+
+Result<TempFile> create_temp_next_to(const std::filesystem::path& path) {
+  std::random_device random;
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    auto temp = dir / fmt::format(".{}.{:08x}.tmp", path.filename().string(), random());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return TempFile(fd, std::move(temp));
+    if (errno != EEXIST) return std::unexpected(CoreError::io_from_errno(errno));
+  }
+  return std::unexpected(CoreError::io_from_errno(EEXIST));
+}
+
+Result<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(CoreError::io_from_errno(errno));
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+}  // namespace
+
+namespace codecs {
+
+Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes) {
+  // No format we read packs more pixels into one byte than this (deflate of 1-bit rows
+  // stays below 9000); a header claiming more is lying about its size.
+  constexpr std::uint64_t max_pixels_per_byte = 16384;
+  if (width == 0 || height == 0) return std::unexpected(CoreError::image("image has no pixels"));
+  if (width > max_image_side || height > max_image_side) {
+    return std::unexpected(CoreError::image(fmt::format("image of {}x{} pixels is too large", width, height)));
+  }
+  if (width * height > std::max<std::uint64_t>(file_bytes, 64) * max_pixels_per_byte) {
+    return std::unexpected(CoreError::image(fmt::format("file is too short for {}x{} pixels", width, height)));
+  }
+  return {};
+}
+
+}  // namespace codecs
+
+Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
+  const auto format = format_of(path);
+  if (!format) return std::unexpected(CoreError::image(fmt::format("unknown image format: {}", path.string())));
+  auto bytes = read_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto image = decode(*format, *bytes);
+  if (image && image->pixels.size() != image->size.pixel_count() * image->channels) {
+    return std::unexpected(CoreError::image("decoded pixels do not match the image size"));
+  }
+  return image;
+}
+
+Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba) {
+  if (lower_extension(path) != "png") {
+    return std::unexpected(CoreError::image(fmt::format("cannot write {}: only PNG files can be written", path.string())));
+  }
+  auto encoded = codecs::encode_png(size, rgba);
+  if (!encoded) return std::unexpected(encoded.error());
+
+  auto temp = create_temp_next_to(path);
+  if (!temp) return std::unexpected(temp.error());
+  if (auto written = write_all(temp->fd(), *encoded); !written) return written;
+  if (::fsync(temp->fd()) != 0 || temp->close() != 0) return std::unexpected(CoreError::io_from_errno(errno));
+  if (::rename(temp->path().c_str(), path.c_str()) != 0) return std::unexpected(CoreError::io_from_errno(errno));
+  temp->keep();
+  return {};
+}
+
+}  // namespace tavrel_core::shared

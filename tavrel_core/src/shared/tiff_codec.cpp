@@ -1,0 +1,197 @@
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "shared/format_codecs.hpp"
+
+namespace tavrel_core::shared::codecs {
+
+namespace {
+
+// The file in memory, read through libtiff's client callbacks.
+struct MemoryFile {
+  Bytes data;
+  toff_t position = 0;
+  // The library's first error, as our handler caught it instead of printing it.
+  std::string error;
+};
+
+tmsize_t read_proc(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (size < 0 || file->position >= file->data.size()) return 0;
+  const auto n = std::min<toff_t>(static_cast<toff_t>(size), file->data.size() - file->position);
+  std::memcpy(buffer, file->data.data() + file->position, n);
+  file->position += n;
+  return static_cast<tmsize_t>(n);
+}
+
+tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  toff_t base = 0;
+  if (whence == SEEK_CUR) base = file->position;
+  if (whence == SEEK_END) base = file->data.size();
+  file->position = base + offset;
+  return file->position;
+}
+
+int close_proc(thandle_t) { return 0; }
+toff_t size_proc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size(); }
+
+int map_proc(thandle_t handle, void** base, toff_t* size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  // Opened read-only: the library never writes through the mapping.
+  *base = const_cast<std::uint8_t*>(file->data.data());
+  *size = file->data.size();
+  return 1;
+}
+
+void unmap_proc(thandle_t, void*, toff_t) {}
+
+int error_handler(TIFF*, void* user_data, const char*, const char* format, va_list args) {
+  auto* file = static_cast<MemoryFile*>(user_data);
+  if (file->error.empty()) {
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    file->error = text;
+  }
+  return 1;
+}
+
+int warning_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+struct OptionsFree {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+CoreError tiff_error(const char* what, const MemoryFile& file) {
+  return CoreError::image(file.error.empty() ? std::string(what) : std::string(what) + ": " + file.error);
+}
+
+struct Layout {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint16_t bits = 1;
+  std::uint16_t samples = 1;
+  std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+  std::uint16_t planar = PLANARCONFIG_CONTIG;
+  std::uint16_t sample_format = SAMPLEFORMAT_UINT;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  std::uint16_t extra_samples = 0;
+
+  bool gray() const { return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE; }
+  std::uint8_t channels() const {
+    if (gray()) return extra_samples > 0 || samples >= 2 ? 2 : 1;
+    return extra_samples > 0 ? 4 : 3;
+  }
+  // Strips of 8- or 16-bit gray or RGB samples we unpack ourselves, keeping straight alpha
+  // straight; everything else goes through the library's RGBA reader.
+  bool direct() const {
+    const bool enough_samples = gray() ? samples >= 1 : photometric == PHOTOMETRIC_RGB && samples >= 3;
+    return enough_samples && (bits == 8 || bits == 16) && planar == PLANARCONFIG_CONTIG &&
+           sample_format == SAMPLEFORMAT_UINT && orientation == ORIENTATION_TOPLEFT;
+  }
+};
+
+Layout read_layout(TIFF* tif) {
+  Layout l;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &l.sample_format);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &l.orientation);
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &l.photometric)) {
+    l.photometric = l.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  }
+  std::uint16_t* kinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extra_samples, &kinds);
+  return l;
+}
+
+Result<DecodedImage> read_direct(TIFF* tif, const Layout& l, const MemoryFile& file) {
+  const std::uint8_t channels = l.channels();
+  DecodedImage image{Size{l.width, l.height}, channels, {}};
+  image.pixels.resize(image.size.pixel_count() * channels);
+  const tmsize_t line_size = TIFFScanlineSize(tif);
+  if (line_size <= 0) return std::unexpected(tiff_error("bad TIFF file", file));
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(line_size));
+  if (line.size() < std::size_t{l.width} * l.samples * (l.bits / 8)) return std::unexpected(tiff_error("bad TIFF file", file));
+
+  const bool invert = l.photometric == PHOTOMETRIC_MINISWHITE;
+  std::uint8_t* out = image.pixels.data();
+  for (std::uint32_t y = 0; y < l.height; ++y) {
+    if (TIFFReadScanline(tif, line.data(), y, 0) < 0) return std::unexpected(tiff_error("corrupt TIFF file", file));
+    for (std::size_t x = 0; x < l.width; ++x) {
+      for (std::size_t c = 0; c < channels; ++c) {
+        const std::size_t i = x * l.samples + c;
+        std::uint8_t v = 0;
+        if (l.bits == 8) {
+          v = line[i];
+        } else {
+          std::uint16_t wide = 0;
+          std::memcpy(&wide, &line[i * 2], 2);
+          v = to_8_bit(wide);
+        }
+        *out++ = invert && c == 0 ? static_cast<std::uint8_t>(255 - v) : v;
+      }
+    }
+  }
+  return image;
+}
+
+Result<DecodedImage> read_rgba(TIFF* tif, const Layout& l, const MemoryFile& file) {
+  char message[1024] = {};
+  if (!TIFFRGBAImageOK(tif, message)) return std::unexpected(CoreError::image(std::string("unsupported TIFF file: ") + message));
+  std::vector<std::uint32_t> raster(std::size_t{l.width} * l.height);
+  if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
+    return std::unexpected(tiff_error("corrupt TIFF file", file));
+  }
+  const std::uint8_t channels = l.channels();
+  DecodedImage image{Size{l.width, l.height}, channels, {}};
+  image.pixels.resize(raster.size() * channels);
+  std::uint8_t* out = image.pixels.data();
+  for (const std::uint32_t px : raster) {
+    const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(TIFFGetR(px)), static_cast<std::uint8_t>(TIFFGetG(px)),
+                                  static_cast<std::uint8_t>(TIFFGetB(px)), static_cast<std::uint8_t>(TIFFGetA(px))};
+    switch (channels) {
+      case 1: *out++ = rgba[0]; break;
+      case 2: *out++ = rgba[0]; *out++ = rgba[3]; break;
+      default: out = std::copy(rgba, rgba + channels, out); break;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+Result<DecodedImage> decode_tiff(Bytes file) {
+  const bool little = file.size() >= 4 && file[0] == 'I' && file[1] == 'I' && (file[2] == 42 || file[2] == 43) && file[3] == 0;
+  const bool big = file.size() >= 4 && file[0] == 'M' && file[1] == 'M' && file[2] == 0 && (file[3] == 42 || file[3] == 43);
+  if (!little && !big) return std::unexpected(CoreError::image("not a TIFF file"));
+
+  MemoryFile memory{file, 0, {}};
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options) return std::unexpected(CoreError::image("out of memory"));
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), error_handler, &memory);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warning_handler, &memory);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t{1} << 30);
+  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "r", &memory, read_proc, write_proc, seek_proc,
+                                                          close_proc, size_proc, map_proc, unmap_proc, options.get()));
+  if (!tif) return std::unexpected(tiff_error("bad TIFF file", memory));
+
+  const Layout layout = read_layout(tif.get());
+  if (auto ok = check_decoded_size(layout.width, layout.height, file.size()); !ok) return std::unexpected(ok.error());
+  return layout.direct() ? read_direct(tif.get(), layout, memory) : read_rgba(tif.get(), layout, memory);
+}
+
+}  // namespace tavrel_core::shared::codecs

@@ -1,0 +1,187 @@
+#include "tavrel_core/shared/image_codec.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "image_fixtures.hpp"
+
+namespace tavrel_core::shared {
+namespace {
+
+using fixtures::Bytes;
+
+std::string text(const CoreError& e) { return fmt::format("{}", e); }
+
+Bytes noise(std::size_t n) {
+  Bytes out(n);
+  std::uint32_t x = 12345;
+  for (auto& b : out) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 16);
+  }
+  return out;
+}
+
+struct GoodFile {
+  const char* name;
+  Bytes bytes;
+};
+
+// One valid file per format, 16 x 16 so that a cut lands in the pixel data.
+std::vector<GoodFile> good_files() {
+  std::vector<std::uint16_t> samples;
+  for (std::uint8_t b : noise(16 * 16 * 3)) samples.push_back(b);
+  fixtures::TiffSpec tiff{16, 16, 3, 8, 2, false, samples, {}};
+  Bytes indices = noise(256);
+  for (auto& i : indices) i &= 3;
+  return {
+      {"a.png", fixtures::png_file(16, 16, 2, 8, samples)},
+      {"a.jpg", fixtures::jpeg_file(16, 16, 3, noise(16 * 16 * 3))},
+      {"a.tif", fixtures::tiff_file(tiff)},
+      {"a.bmp", fixtures::bmp_file(16, 16, 3, noise(16 * 16 * 3))},
+      {"a.tga", fixtures::tga_raw_file(16, 16, 3, noise(16 * 16 * 3), true)},
+      {"a.gif", fixtures::gif_file(16, 16, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, indices)},
+  };
+}
+
+TEST(ImageDecoding, DamagedFilesAreErrorsWithoutConsoleOutput) {
+  fixtures::TempDir dir;
+  const auto files = good_files();
+  for (const auto& good : files) {
+    const Bytes& b = good.bytes;
+    Bytes corrupt = b;
+    std::fill(corrupt.begin() + 4, corrupt.begin() + 40, 0xff);
+    Bytes garbage(b.begin(), b.begin() + 8);
+    const Bytes tail = noise(b.size());
+    garbage.insert(garbage.end(), tail.begin(), tail.end());
+    const struct {
+      const char* what;
+      Bytes bytes;
+    } damaged[] = {
+        {"empty", {}},
+        {"truncated", Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(b.size() * 6 / 10))},
+        {"corrupt header", corrupt},
+        {"noise after the signature", garbage},
+    };
+    for (const auto& d : damaged) {
+      SCOPED_TRACE(fmt::format("{} {}", d.what, good.name));
+      const auto path = dir / good.name;
+      fixtures::write_bytes(path, d.bytes);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      auto image = decode_image_file(path);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      EXPECT_FALSE(image);
+    }
+  }
+}
+
+TEST(ImageDecoding, ContentOfAnotherFormatIsRefused) {
+  fixtures::TempDir dir;
+  const auto files = good_files();
+  const struct {
+    const char* name;
+    std::size_t content;  // index into files
+    const char* message;
+  } cases[] = {
+      {"a.png", 1, "not a PNG file"}, {"a.jpeg", 0, "not a JPEG file"}, {"a.tiff", 0, "not a TIFF file"},
+      {"a.bmp", 0, "not a BMP file"}, {"a.tga", 0, "not a TGA file"},   {"a.tga", 1, "not a TGA file"},
+      {"a.gif", 3, "not a GIF file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::write_bytes(dir / c.name, files[c.content].bytes);
+    auto image = decode_image_file(dir / c.name);
+    ASSERT_FALSE(image);
+    EXPECT_EQ(text(image.error()), c.message);
+  }
+}
+
+TEST(ImageDecoding, FormatComesFromTheExtensionInAnyCase) {
+  fixtures::TempDir dir;
+  const Bytes png = fixtures::png_file(1, 1, 0, 8, {9});
+  for (const char* name : {"a.PNG", "a.Png"}) {
+    fixtures::write_bytes(dir / name, png);
+    EXPECT_TRUE(decode_image_file(dir / name)) << name;
+  }
+  for (const char* name : {"a.webp", "a", "a.png.bak"}) {
+    fixtures::write_bytes(dir / name, png);
+    auto image = decode_image_file(dir / name);
+    ASSERT_FALSE(image) << name;
+    EXPECT_EQ(text(image.error()), "unknown image format: " + (dir / name).string());
+  }
+}
+
+TEST(ImageDecoding, MissingFilesAndFoldersCannotBeOpened) {
+  fixtures::TempDir dir;
+  std::filesystem::create_directory(dir / "folder.png");
+  for (const char* name : {"missing.png", "folder.png"}) {
+    auto image = decode_image_file(dir / name);
+    ASSERT_FALSE(image);
+    EXPECT_EQ(image.error().kind(), CoreError::Image);
+    EXPECT_EQ(text(image.error()), "could not open " + (dir / name).string());
+  }
+}
+
+std::vector<std::string> names_in(const fixtures::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "")) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
+
+TEST(ImageWriting, WritesPngThatReadsBack) {
+  fixtures::TempDir dir;
+  const Bytes rgba = {255, 0, 0, 255, 0, 128, 255, 7};
+  for (const char* name : {"out.png", "OUT.PNG"}) {
+    ASSERT_TRUE(write_rgba8_file(dir / name, {2, 1}, rgba)) << name;
+    auto image = decode_image_file(dir / name);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size, (Size{2, 1}));
+    EXPECT_EQ(image->channels, 4);
+    EXPECT_EQ(image->pixels, rgba);
+  }
+  // Overwriting replaces the file and leaves no temporary file behind.
+  ASSERT_TRUE(write_rgba8_file(dir / "out.png", {1, 1}, Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(decode_image_file(dir / "out.png")->pixels, (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"OUT.PNG", "out.png"}));
+}
+
+TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
+  fixtures::TempDir dir;
+  const Bytes good = {1, 2, 3, 4};
+  ASSERT_TRUE(write_rgba8_file(dir / "keep.png", {1, 1}, good));
+  const Bytes before = fixtures::read_bytes(dir / "keep.png");
+  struct Case {
+    const char* what;
+    std::filesystem::path path;
+    Size size;
+    Bytes rgba;
+    CoreError::Kind kind;
+  };
+  const Case cases[] = {
+      {"extension of no writable format", dir / "keep.jpg", {1, 1}, good, CoreError::Image},
+      {"no extension", dir / "keep", {1, 1}, good, CoreError::Image},
+      {"too few bytes", dir / "keep.png", {2, 1}, good, CoreError::Image},
+      {"no pixels", dir / "keep.png", {0, 1}, {}, CoreError::Image},
+      {"missing folder", dir / "missing" / "keep.png", {1, 1}, good, CoreError::Io},
+      {"target is a folder", dir / "", {1, 1}, good, CoreError::Image},
+  };
+  std::filesystem::create_directory(dir / "folder.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto written = write_rgba8_file(c.path, c.size, c.rgba);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind(), c.kind) << text(written.error());
+  }
+  auto into_folder = write_rgba8_file(dir / "folder.png", {1, 1}, good);
+  ASSERT_FALSE(into_folder);
+  EXPECT_EQ(into_folder.error().kind(), CoreError::Io);
+  EXPECT_EQ(fixtures::read_bytes(dir / "keep.png"), before);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"folder.png", "keep.png"}));
+}
+
+}  // namespace
+}  // namespace tavrel_core::shared

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "image_fixtures.hpp"
+#include "tavrel_core/shared/image_codec.hpp"
+
+namespace tavrel_core::shared {
+namespace {
+
+using fixtures::Bytes;
+
+// Two rows of one pixel each, so that a flipped image shows.
+const Bytes rgb_rows = {255, 0, 0, 0, 0, 255};
+const Bytes rgba_rows = {255, 0, 0, 10, 0, 0, 255, 20};
+
+TEST(StbDecoding, BmpGifAndTgaLayouts) {
+  struct Case {
+    const char* name;
+    const char* file_name;
+    Bytes file;
+    std::uint8_t channels;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      {"bmp rgb", "a.bmp", fixtures::bmp_file(1, 2, 3, rgb_rows), 3, rgb_rows},
+      {"bmp rgba", "a.BMP", fixtures::bmp_file(1, 2, 4, rgba_rows), 4, rgba_rows},
+      {"gif palette", "a.gif", fixtures::gif_file(2, 1, {0, 0, 0, 255, 255, 255}, {1, 0}), 4,
+       {255, 255, 255, 255, 0, 0, 0, 255}},
+      {"tga rle, bottom-left", "a.tga", fixtures::tga_rle_file(1, 2, 3, rgb_rows), 3, rgb_rows},
+      {"tga rle rgba", "a.tga", fixtures::tga_rle_file(1, 2, 4, rgba_rows), 4, rgba_rows},
+      {"tga raw, top-left", "a.tga", fixtures::tga_raw_file(1, 2, 3, rgb_rows, true), 3, rgb_rows},
+      {"tga raw, bottom-left", "a.TGA", fixtures::tga_raw_file(1, 2, 3, rgb_rows, false), 3, rgb_rows},
+      {"tga gray, top-left", "a.tga", fixtures::tga_raw_file(2, 1, 1, {0, 255}, true), 1, {0, 255}},
+  };
+  fixtures::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / c.file_name;
+    fixtures::write_bytes(path, c.file);
+    auto image = decode_image_file(path);
+    ASSERT_TRUE(image) << fmt::format("{}", image.error());
+    EXPECT_EQ(image->channels, c.channels);
+    EXPECT_EQ(image->pixels, c.pixels);
+  }
+}
+
+TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  Bytes tga = fixtures::tga_raw_file(1, 1, 3, {1, 2, 3}, true);
+  tga[12] = 0x30, tga[13] = 0x75, tga[14] = 0x30, tga[15] = 0x75;  // 30000 x 30000
+  Bytes bmp = fixtures::bmp_file(1, 1, 3, {1, 2, 3});
+  bmp[18] = 0x30, bmp[19] = 0x75, bmp[22] = 0x30, bmp[23] = 0x75;
+  const Case cases[] = {
+      {"a.tga", tga},
+      {"a.bmp", bmp},
+      {"a.gif", fixtures::gif_file(30000, 30000, {0, 0, 0}, {0})},
+  };
+  fixtures::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / c.name;
+    fixtures::write_bytes(path, c.file);
+    auto image = decode_image_file(path);
+    ASSERT_FALSE(image);
+    EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for 30000x30000 pixels");
+  }
+}
+
+}  // namespace
+}  // namespace tavrel_core::shared

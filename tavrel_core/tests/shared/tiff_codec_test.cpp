@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "image_fixtures.hpp"
+#include "tavrel_core/shared/image_codec.hpp"
+
+namespace tavrel_core::shared {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::TiffSpec;
+
+TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
+  std::vector<std::uint16_t> colormap(3 * 256, 0);
+  colormap[1] = 0xffff;            // entry 1: red
+  colormap[256 + 2] = 0x8000;      // entry 2: half green
+  struct Case {
+    const char* name;
+    TiffSpec spec;
+    std::uint8_t channels;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      {"gray", {2, 1, 1, 8, 1, false, {0, 255}, {}}, 1, {0, 255}},
+      {"gray+alpha", {1, 1, 2, 8, 1, true, {10, 20}, {}}, 2, {10, 20}},
+      {"rgb", {1, 1, 3, 8, 2, false, {255, 128, 0}, {}}, 3, {255, 128, 0}},
+      // Straight alpha stays straight: the colour is not multiplied by the alpha.
+      {"rgba", {1, 1, 4, 8, 2, true, {200, 100, 50, 0}, {}}, 4, {200, 100, 50, 0}},
+      {"rgb 16-bit", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x0040}, {}}, 3, {255, 128, 0}},
+      {"gray 16-bit", {2, 1, 1, 16, 1, false, {0, 0xffff}, {}}, 1, {0, 255}},
+      {"palette", {2, 1, 1, 8, 3, false, {1, 2}, colormap}, 3, {255, 0, 0, 0, 128, 0}},
+  };
+  fixtures::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / "image.tif";
+    fixtures::write_bytes(path, fixtures::tiff_file(c.spec));
+    auto image = decode_image_file(path);
+    ASSERT_TRUE(image) << fmt::format("{}", image.error());
+    EXPECT_EQ(image->size, (Size{c.spec.width, c.spec.height}));
+    EXPECT_EQ(image->channels, c.channels);
+    EXPECT_EQ(image->pixels, c.pixels);
+  }
+}
+
+TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
+  fixtures::TempDir dir;
+  const auto path = dir / "huge.tiff";
+  fixtures::write_bytes(path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
+  auto image = decode_image_file(path);
+  ASSERT_FALSE(image);
+  EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for 30000x30000 pixels");
+}
+
+}  // namespace
+}  // namespace tavrel_core::shared
