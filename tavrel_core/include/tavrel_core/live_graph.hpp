@@ -1,0 +1,142 @@
+#pragma once
+// A node graph that is being processed: per-node states, the stored outputs, embedded data,
+// a nested graph's inputs, the set of changed nodes and the priority records. Always shared
+// behind its read-write lock (`SharedLiveGraph`); the holders' count is a signal to the engine.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tavrel_core/error.hpp"
+#include "tavrel_core/node/node.hpp"
+#include "tavrel_core/node_graph.hpp"
+#include "tavrel_core/priority.hpp"
+#include "tavrel_core/rw_lock.hpp"
+#include "tavrel_core/slot_image.hpp"
+#include "tavrel_core/transient_buffer.hpp"
+
+namespace tavrel_core::live_graph {
+
+enum class NodeState : std::uint8_t {
+  Clean = 0,            // the stored outputs are up to date
+  Dirty = 1,            // must be processed again
+  Requested = 2,        // a reader asked for its pixels while it was not up to date
+  Prioritised = 3,      // a reader is waiting for it
+  Processing = 4,       // a worker is computing it
+  ProcessingDirty = 5,  // changed while a worker computes it: that result is stale
+};
+std::string debug_text(NodeState state);
+
+class LiveGraph;
+using LiveGraphLock = RwLock<LiveGraph>;
+using SharedLiveGraph = std::shared_ptr<LiveGraphLock>;
+
+class LiveGraph {
+ public:
+  explicit LiveGraph(std::shared_ptr<TransientBufferQueue> add_buffer_queue);
+  static SharedLiveGraph make_shared(std::shared_ptr<TransientBufferQueue> add_buffer_queue);
+
+  // Set by the owner before registering the graph. `auto_update`: the engine processes
+  // `Dirty` nodes unasked. `keep_outputs`: outputs no child needs any more are kept.
+  bool auto_update = false;
+  bool keep_outputs = false;
+
+  // Reading.
+  Result<void> has_node(NodeId id) const;
+  // A copy sharing the node's priority record and cancel flag.
+  Result<Node> node(NodeId id) const;
+  Result<NodeState> node_state(NodeId id) const;
+  Result<SharedSlotData> slot_data(NodeId node, SlotId slot) const;
+  Result<Size> slot_size(NodeId node, SlotId slot) const;
+  // The stored output as 8-bit RGBA, whatever the node's state.
+  Result<std::vector<std::uint8_t>> buffer_rgba(NodeId node, SlotId slot) const;
+  std::vector<SharedSlotData> node_slot_datas(NodeId id) const;
+  std::vector<NodeId> output_ids() const;
+  Result<void> can_connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) const;
+  // The nodes the engine can start now on behalf of this one, ascending.
+  std::vector<NodeId> processable_nodes(NodeId id) const;
+
+  // Changing.
+  NodeId new_id();
+  // Adds under the next free id (the node's own is ignored); the node starts `Dirty`.
+  NodeId add_node(Node node);
+  // Adds under the node's own id; `InvalidNodeId` when it is taken.
+  Result<void> add_node_with_id(Node node);
+  // Removes the node and its edges; returns the edges. Its former children keep their states.
+  Result<std::vector<Edge>> remove_node(NodeId id);
+  // Connects (replacing an edge in an occupied input slot); the input node and everything
+  // below it become `Dirty`.
+  Result<Edge> connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot);
+  // The input node and everything below it become `Dirty` and lose their stored outputs.
+  Result<Edge> remove_edge(const Edge& edge);
+  // `Dirty` spreads to every descendant; a running node becomes `ProcessingDirty`.
+  Result<void> set_state(NodeId id, NodeState state);
+  // Marks the node `Dirty`, then hands it out for changing its settings.
+  Result<Node*> node_mut(NodeId id);
+  // Renames an output node; returns the previous name.
+  Result<std::string> set_name(NodeId id, std::string name);
+  // Registers embedded data under `id` (the id a `NodeData` node names); `InvalidSlotId`
+  // when the id is taken.
+  Result<std::uint32_t> add_node_data(const SharedSlotData& data, std::uint32_t id);
+  // Replaces the whole graph: every node `Dirty`, no stored outputs.
+  void set_node_graph(NodeGraph graph);
+  // The ids whose state or wiring changed since the last call, ascending.
+  std::vector<NodeId> take_changed_ids();
+
+  // Taking the lock themselves: call them without holding it.
+  //
+  // The output's 8-bit RGBA with the sRGB decoding curve, only when the node is `Clean`; a
+  // `Dirty` node is marked `Requested` instead. `UnableToLock` when the lock is busy.
+  static Result<std::vector<std::uint8_t>> try_buffer_rgba_linear(const SharedLiveGraph& graph, NodeId node,
+                                                                  SlotId slot);
+  // Waits until the node is `Clean` and returns the read lock, held. `InvalidNodeId` when the
+  // node is gone; `NodeProcessing` once nothing can process the graph any more.
+  static Result<ReadGuard<LiveGraph>> await_clean_read(const SharedLiveGraph& graph, NodeId node);
+
+  // The processor's signal that processing has stopped for good (its shutdown flag).
+  void set_stop_signal(std::shared_ptr<const std::atomic<bool>> stopped) { stop_signal_ = std::move(stopped); }
+  bool processing_stopped() const { return stop_signal_ && stop_signal_->load(); }
+
+  // The fields, for the engine and the nested-graph node.
+  const NodeGraph& node_graph() const { return node_graph_; }
+  const std::deque<SharedSlotData>& slot_datas() const { return slot_datas_; }
+  std::deque<SharedSlotData>& slot_datas() { return slot_datas_; }
+  const std::vector<SharedSlotData>& node_datas() const { return node_datas_; }
+  const std::vector<SharedSlotData>& input_datas() const { return input_datas_; }
+  std::vector<SharedSlotData>& input_datas() { return input_datas_; }
+  const std::map<NodeId, NodeState>& node_states() const { return node_states_; }
+  std::map<NodeId, NodeState>& node_states() { return node_states_; }
+  const priority::PriorityList& priorities() const { return priorities_; }
+  priority::PriorityList& priorities() { return priorities_; }
+  const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
+  // Removes every stored output of the node.
+  void remove_slot_datas(NodeId id);
+
+ private:
+  void added(NodeId id, const std::shared_ptr<Priority>& priority);
+  Result<void> set_state_visiting(NodeId id, NodeState state, std::set<NodeId>& visited);
+
+  NodeGraph node_graph_;
+  std::deque<SharedSlotData> slot_datas_;
+  std::vector<SharedSlotData> node_datas_;
+  std::vector<SharedSlotData> input_datas_;
+  std::map<NodeId, NodeState> node_states_;
+  std::set<NodeId> changed_;
+  priority::PriorityList priorities_;
+  std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
+  std::shared_ptr<const std::atomic<bool>> stop_signal_;
+};
+
+}  // namespace tavrel_core::live_graph
+
+namespace tavrel_core {
+using live_graph::LiveGraph;
+using live_graph::LiveGraphLock;
+using live_graph::NodeState;
+using live_graph::SharedLiveGraph;
+}
