@@ -227,8 +227,11 @@ TEST_F(Storage, ReadersOfImagesMakeProgressAtThresholdZero) {
   const auto zero = channel(8, 8);
   images.emplace_back(SlotImage::Rgba{{images[1].rgba()->channels[0], zero, zero, zero}});
 
-  std::vector<std::vector<std::uint8_t>> expected;
-  for (const auto& image : images) expected.push_back(image.to_u8().value());
+  std::vector<std::vector<std::uint8_t>> expected, expected_linear;
+  for (const auto& image : images) {
+    expected.push_back(image.to_u8().value());
+    expected_linear.push_back(image.to_u8_linear().value());
+  }
   for (const auto& image : images) storage->read()->add_buffer_queue()->add_slot_data(SlotData{image, {}, {}});
 
   std::thread storage_thread(TransientBufferStorage::run, storage);
@@ -248,12 +251,8 @@ TEST_F(Storage, ReadersOfImagesMakeProgressAtThresholdZero) {
     readers.emplace_back([&, r] {
       for (int k = 0; k < 25; ++k) {
         const std::size_t i = std::size_t(r + k) % images.size();
-        auto bytes = (k % 2 ? images[i].to_u8() : images[i].to_u8_linear());
-        if (!bytes) {
-          ++wrong;
-        } else if (k % 2 && *bytes != expected[i]) {
-          ++wrong;
-        }
+        const auto bytes = k % 2 ? images[i].to_u8() : images[i].to_u8_linear();
+        if (!bytes || *bytes != (k % 2 ? expected : expected_linear)[i]) ++wrong;
       }
       ++done;
     });
