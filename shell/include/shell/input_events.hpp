@@ -63,11 +63,6 @@ struct WindowResized {
   bool operator==(const WindowResized&) const = default;
 };
 
-// Sent by anything that wants the loop to end.
-struct AppExit {
-  bool operator==(const AppExit&) const = default;
-};
-
 using PlatformEvent = std::variant<KeyboardInput, ReceivedCharacter, MouseButtonInput, MouseMotion,
                                    CursorMoved, WindowFocused, WindowCloseRequested, WindowResized>;
 

@@ -1,0 +1,58 @@
+#include "shell/plugin.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "ecs/transform.hpp"
+#include "shell/asset_server.hpp"
+#include "shell/frame.hpp"
+#include "shell/sdl_window.hpp"
+
+namespace shell {
+namespace {
+
+void run_sdl(ecs::App& app) {
+  const WindowSettings settings = app.world().resource<WindowSettings>()->get();
+  auto window = SdlWindow::open(settings);
+  if (!window) {
+    spdlog::error("Could not open the window: {}", window.error());
+    return;
+  }
+  const WindowMetrics m = (*window)->metrics();
+  app.world().resource_mut<Window>()->get_mut() = Window{settings.title, m.logical_size, m.scale_factor, true};
+  std::vector<PlatformEvent> events;
+  for (;;) {
+    events.clear();
+    (*window)->poll_events(events);
+    FrameOutcome frame = run_frame(app, events);
+    if (frame.exit) break;
+    (*window)->present(frame.draw_list, app.world().resource<AssetServer>()->get());
+    if (!settings.vsync) SDL_Delay(1);
+  }
+}
+
+}  // namespace
+
+void DefaultPlugins::build(ecs::App& app) const {
+  app.insert_resource(window);
+  app.insert_resource(Window{window.title, {window.width, window.height}, 1.0f, true});
+  app.init_resource<ClearColor>();
+  app.init_resource<KeyInput>();
+  app.init_resource<MouseInput>();
+  if (!app.world().has_resource<AssetServer>()) app.insert_resource(AssetServer(AssetServer::default_root()));
+  if (!app.world().has_resource<DialogService>()) {
+    app.insert_resource(DialogService{std::make_shared<ZenityDialogs>()});
+  }
+  app.add_event<KeyboardInput>()
+      .add_event<ReceivedCharacter>()
+      .add_event<MouseButtonInput>()
+      .add_event<MouseMotion>()
+      .add_event<CursorMoved>()
+      .add_event<WindowFocused>()
+      .add_event<WindowCloseRequested>()
+      .add_event<WindowResized>()
+      .add_event<ecs::AppExit>();
+  app.add_plugin(ecs::TransformPlugin{});
+  app.set_runner(run_sdl);
+}
+
+}  // namespace shell

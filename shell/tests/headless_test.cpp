@@ -1,0 +1,68 @@
+#include "shell/headless.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ecs/app.hpp"
+#include "ecs/system.hpp"
+#include "shell/plugin.hpp"
+
+namespace shell {
+namespace {
+
+struct Typed {
+  std::u32string chars;
+};
+
+TEST(HeadlessApp, SystemsReadInjectedEventsOnceInArrivalOrder) {
+  HeadlessApp h;
+  h.app().init_resource<Typed>();
+  h.app().add_system(ecs::SystemConfig([](ecs::EventReader<ReceivedCharacter> chars, ecs::ResMut<Typed> typed) {
+    for (const auto& c : chars.read()) typed.get_mut().chars += c.character;
+  }));
+  h.type(U"ab");
+  h.press_key(14);  // the backend turns Backspace into a character; injecting is explicit
+  h.type(U"\bc");
+  h.step();
+  h.step();  // an event is read once, though it stays readable a second frame
+  EXPECT_EQ(h.world().resource<Typed>()->get().chars, U"ab\bc");
+}
+
+TEST(HeadlessApp, CloseRequestsAndAppExitEndTheLoop) {
+  HeadlessApp closing;
+  closing.request_close();
+  EXPECT_FALSE(closing.step(5));
+  EXPECT_EQ(closing.frames(), 1u);
+
+  HeadlessApp quitting;
+  quitting.app().add_system(ecs::SystemConfig([](ecs::Res<KeyInput> keys, ecs::EventWriter<ecs::AppExit> exit) {
+    if (keys->just_pressed(16)) exit.send({});
+  }));
+  EXPECT_TRUE(quitting.step(2));
+  quitting.press_key(16);
+  EXPECT_FALSE(quitting.step());
+  EXPECT_TRUE(quitting.exited());
+  quitting.app().run();  // already ended: returns at once
+  EXPECT_EQ(quitting.frames(), 3u);
+}
+
+TEST(HeadlessApp, StepUntilIsBounded) {
+  HeadlessApp h;
+  EXPECT_FALSE(h.step_until([](ecs::World&) { return false; }, 5, std::chrono::milliseconds(0)));
+  EXPECT_EQ(h.frames(), 5u);
+  int seen = 0;
+  EXPECT_TRUE(h.step_until([&](ecs::World&) { return ++seen == 3; }, 10, std::chrono::milliseconds(0)));
+  EXPECT_EQ(h.frames(), 8u);
+}
+
+TEST(HeadlessApp, DialogsAreScripted) {
+  HeadlessApp h;
+  h.dialogs().answer_pick_folder(std::optional<std::filesystem::path>("/exports"));
+  auto service = h.world().resource<DialogService>();
+  ASSERT_TRUE(service.has_value());
+  auto folder = service->get().dialogs->pick_folder();
+  ASSERT_TRUE(folder.has_value() && folder->has_value());
+  EXPECT_EQ(**folder, "/exports");
+}
+
+}  // namespace
+}  // namespace shell
