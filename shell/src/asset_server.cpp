@@ -52,7 +52,16 @@ std::filesystem::path AssetServer::default_root() {
 }
 
 Handle<Image> AssetServer::load_image(std::string_view path) {
-  return load(path, root_, images_, image_paths_, decode_png);
+  if (auto it = image_paths_.find(path); it != image_paths_.end()) return it->second;
+  Handle<Image> handle = images_.reserve();
+  image_paths_.emplace(std::string(path), handle);
+  auto loaded = load_image_file(root_ / path);
+  if (!loaded) {
+    spdlog::error("Failed to load asset \"{}\": {}", path, loaded.error());
+  } else {
+    images_.set(handle, std::move(*loaded));
+  }
+  return handle;
 }
 
 Handle<Font> AssetServer::load_font(std::string_view path) {

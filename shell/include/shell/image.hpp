@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct Image {
   static Image white();
 };
 
-// Decodes a PNG file's bytes into 8-bit sRGB RGBA.
-std::expected<Image, std::string> decode_png(const std::vector<std::uint8_t>& bytes);
+// Reads an image file (PNG and the other formats the core decodes) as 8-bit sRGB RGBA.
+std::expected<Image, std::string> load_image_file(const std::filesystem::path& path);
 
 }  // namespace shell
