@@ -46,8 +46,14 @@ void DrawListBuilder::ui_text(const UiText& text) {
 }
 
 DrawList DrawListBuilder::finish() {
-  std::stable_sort(list_.world.begin(), list_.world.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.z < b.z; });
+  // Sorting small keys and moving every item once beats moving the items around in the sort.
+  std::vector<std::pair<float, std::uint32_t>> order(list_.world.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = {list_.world[i].z, static_cast<std::uint32_t>(i)};
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<DrawItem> sorted;
+  sorted.reserve(order.size());
+  for (const auto& [z, i] : order) sorted.push_back(std::move(list_.world[i]));
+  list_.world = std::move(sorted);
   return std::move(list_);
 }
 

@@ -27,15 +27,29 @@ Placement placement(const ecs::GlobalTransform& g) {
   return {g.translation.x, g.translation.y, g.translation.z, angle, g.scale.x, g.scale.y};
 }
 
-bool visible(const ecs::World& w, ecs::Entity e) {
-  // Bounded by the hierarchy, which the world keeps free of cycles.
-  for (;;) {
-    if (const auto* v = w.get<Visibility>(e); v && !v->visible) return false;
-    const auto* parent = w.get<ecs::Parent>(e);
-    if (!parent) return true;
-    e = parent->entity;
+// Whether an entity and all its ancestors are visible. The storages are looked up once a
+// frame; the walk is bounded by the hierarchy, which the world keeps free of cycles.
+class VisibilityTest {
+ public:
+  explicit VisibilityTest(const ecs::World& w)
+      : visibility_(w.storage<Visibility>()), parents_(w.storage<ecs::Parent>()) {}
+  bool operator()(ecs::Entity e) const {
+    for (;;) {
+      if (visibility_) {
+        const std::size_t pos = visibility_->find(e.id);
+        if (pos != ecs::StorageBase::npos && !visibility_->cell(pos).value.visible) return false;
+      }
+      if (!parents_) return true;
+      const std::size_t pos = parents_->find(e.id);
+      if (pos == ecs::StorageBase::npos) return true;
+      e = parents_->cell(pos).value.entity;
+    }
   }
-}
+
+ private:
+  const ecs::Storage<Visibility>* visibility_;
+  const ecs::Storage<ecs::Parent>* parents_;
+};
 
 }  // namespace
 
@@ -89,19 +103,20 @@ DrawList extract_draw_list(ecs::World& world) {
   auto camera = cameras.begin() == cameras.end() ? std::nullopt
                                                  : std::optional(placement(std::get<1>(*cameras.begin())));
   DrawListBuilder builder(camera.value_or(Placement{}), viewport, background);
+  const VisibilityTest visible(world);
   if (camera && assets) {
     for (auto [e, sprite, global] : world.query<ecs::Entity, const Sprite&, const ecs::GlobalTransform&>()) {
       const Image* image = assets->get().images().get(sprite.image);
-      if (!image || !visible(world, e)) continue;  // not loaded (yet): nothing to show
+      if (!image || !visible(e)) continue;  // not loaded (yet): nothing to show
       builder.sprite(sprite, {static_cast<float>(image->width), static_cast<float>(image->height)},
                      placement(global));
     }
     for (auto [e, text, global] : world.query<ecs::Entity, const Text2d&, const ecs::GlobalTransform&>()) {
-      if (visible(world, e)) builder.text(text, placement(global));
+      if (visible(e)) builder.text(text, placement(global));
     }
   }
   for (auto [e, text] : world.query<ecs::Entity, const UiText&>()) {
-    if (visible(world, e)) builder.ui_text(text);
+    if (visible(e)) builder.ui_text(text);
   }
   return builder.finish();
 }
