@@ -35,24 +35,27 @@ void store(Mut<GlobalTransform>& target, const GlobalTransform& value) {
 void propagate_transforms(
     Query<Entity, const Transform&, Mut<GlobalTransform>, Option<const Children&>, Without<Parent>> roots,
     Query<const Transform&, Mut<GlobalTransform>, Option<const Children&>, With<Parent>> children) {
+  // Depth first, each family in child order, so entities are mostly visited in spawn order.
   std::vector<std::pair<Entity, GlobalTransform>> pending;
+  auto push_children = [&](const Children* kids, const GlobalTransform& parent) {
+    if (kids == nullptr) return;
+    for (auto it = kids->entities.rbegin(); it != kids->entities.rend(); ++it) pending.emplace_back(*it, parent);
+  };
   for (auto [entity, local, global, kids] : roots) {
     GlobalTransform value = GlobalTransform::from(local);
     store(global, value);
-    if (kids == nullptr) continue;
-    for (Entity child : kids->entities) pending.emplace_back(child, value);
-  }
-  // Parent links cannot form cycles (the world refuses them), so this ends.
-  while (!pending.empty()) {
-    auto [child, parent_global] = pending.back();
-    pending.pop_back();
-    auto item = children.get(child);
-    if (!item) continue;
-    auto& [local, global, kids] = *item;
-    GlobalTransform value = parent_global.mul_transform(local);
-    store(global, value);
-    if (kids == nullptr) continue;
-    for (Entity grandchild : kids->entities) pending.emplace_back(grandchild, value);
+    push_children(kids, value);
+    // Parent links cannot form cycles (the world refuses them), so this ends.
+    while (!pending.empty()) {
+      auto [child, parent_global] = pending.back();
+      pending.pop_back();
+      auto item = children.get(child);
+      if (!item) continue;
+      auto& [child_local, child_global, grandchildren] = *item;
+      GlobalTransform child_value = parent_global.mul_transform(child_local);
+      store(child_global, child_value);
+      push_children(grandchildren, child_value);
+    }
   }
 }
 

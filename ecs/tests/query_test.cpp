@@ -74,6 +74,29 @@ TEST(Query, GetAndSingle) {
   EXPECT_FALSE((w.query<ecs::Entity, ecs::With<Marker>>().single())) << "no match";
 }
 
+// Lookups reuse where the previous one ended; any order of ids must still find the right ones.
+TEST(Query, GetInAnyOrderOverSparseStorages) {
+  ecs::World w;
+  std::vector<ecs::Entity> es;
+  for (int i = 0; i < 30; ++i) {
+    ecs::Entity e = w.spawn();
+    if (i % 2 == 0) w.insert(e, A{i});
+    if (i % 3 == 0) w.insert(e, B{i});
+    es.push_back(e);
+  }
+  auto q = w.query<const A&, const B&>();
+  for (int i : {29, 0, 12, 11, 6, 7, 24, 18, 3, 2, 1, 28, 6}) {
+    auto item = q.get(es[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(item.has_value(), i % 6 == 0) << i;
+    if (item) {
+      EXPECT_EQ(std::get<1>(*item).v, i);
+    }
+  }
+  std::vector<int> all;
+  for (auto [a, b] : q) all.push_back(a.v);
+  EXPECT_EQ(all, (std::vector{0, 6, 12, 18, 24}));
+}
+
 TEST(Query, NestedIterationOfOneQuery) {
   ecs::World w;
   w.spawn(A{1});

@@ -56,7 +56,7 @@ struct QueryTerm<Entity> {
   using Items = std::tuple<Entity>;
   static State init(World&) { return 0; }
   static const StorageBase* storage(State) { return nullptr; }
-  static bool matches(State, std::uint64_t, RunTicks, std::size_t&) { return true; }
+  static bool matches(State, std::uint64_t, RunTicks, std::size_t&, std::size_t&) { return true; }
   static Items fetch(State, std::uint64_t id, RunTicks, std::size_t) { return Items{Entity{id}}; }
 };
 
@@ -64,8 +64,8 @@ template <class T>
 struct QueryTerm<const T&> : ComponentTerm<T> {
   static constexpr bool required = true;
   using Items = std::tuple<const T&>;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& pos) {
-    pos = s->find(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& cursor, std::size_t& pos) {
+    pos = s->seek(id, cursor);
     return pos != npos;
   }
   static Items fetch(Storage<T>* s, std::uint64_t, RunTicks, std::size_t pos) { return Items(s->cell(pos).value); }
@@ -75,8 +75,8 @@ template <class T>
 struct QueryTerm<Mut<T>> : ComponentTerm<T> {
   static constexpr bool required = true;
   using Items = std::tuple<Mut<T>>;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& pos) {
-    pos = s->find(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& cursor, std::size_t& pos) {
+    pos = s->seek(id, cursor);
     return pos != npos;
   }
   static Items fetch(Storage<T>* s, std::uint64_t, RunTicks run, std::size_t pos) {
@@ -89,8 +89,8 @@ template <class T>
 struct QueryTerm<Option<const T&>> : ComponentTerm<T> {
   static constexpr bool required = false;
   using Items = std::tuple<const T*>;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& pos) {
-    pos = s == nullptr ? npos : s->find(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& cursor, std::size_t& pos) {
+    pos = s == nullptr ? npos : s->seek(id, cursor);
     return true;
   }
   static Items fetch(Storage<T>* s, std::uint64_t, RunTicks, std::size_t pos) {
@@ -102,8 +102,8 @@ template <class T>
 struct QueryTerm<Option<Mut<T>>> : ComponentTerm<T> {
   static constexpr bool required = false;
   using Items = std::tuple<std::optional<Mut<T>>>;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& pos) {
-    pos = s == nullptr ? npos : s->find(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& cursor, std::size_t& pos) {
+    pos = s == nullptr ? npos : s->seek(id, cursor);
     return true;
   }
   static Items fetch(Storage<T>* s, std::uint64_t, RunTicks run, std::size_t pos) {
@@ -122,22 +122,24 @@ struct FilterTerm : ComponentTerm<T> {
 template <class T>
 struct QueryTerm<With<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t&) { return s->contains(id); }
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& cursor, std::size_t&) {
+    return s->seek(id, cursor) != npos;
+  }
 };
 
 template <class T>
 struct QueryTerm<Without<T>> : FilterTerm<T> {
   static constexpr bool required = false;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t&) {
-    return s == nullptr || !s->contains(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks, std::size_t& cursor, std::size_t&) {
+    return s == nullptr || s->seek(id, cursor) == npos;
   }
 };
 
 template <class T>
 struct QueryTerm<Added<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks run, std::size_t&) {
-    std::size_t pos = s->find(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks run, std::size_t& cursor, std::size_t&) {
+    std::size_t pos = s->seek(id, cursor);
     return pos != npos && s->cell(pos).ticks.added > run.last_run;
   }
 };
@@ -145,8 +147,8 @@ struct QueryTerm<Added<T>> : FilterTerm<T> {
 template <class T>
 struct QueryTerm<Changed<T>> : FilterTerm<T> {
   static constexpr bool required = true;
-  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks run, std::size_t&) {
-    std::size_t pos = s->find(id);
+  static bool matches(Storage<T>* s, std::uint64_t id, RunTicks run, std::size_t& cursor, std::size_t&) {
+    std::size_t pos = s->seek(id, cursor);
     return pos != npos && s->cell(pos).ticks.changed > run.last_run;
   }
 };
@@ -195,7 +197,7 @@ class Query {
       if (ids != nullptr) {
         for (index_ = from; index_ < ids->size(); ++index_) {
           id_ = (*ids)[index_];
-          if (q_->match(id_, pos_)) return;
+          if (q_->match(id_, cursors_, pos_)) return;
         }
       }
       done_ = true;
@@ -205,6 +207,7 @@ class Query {
     std::size_t index_ = 0;
     std::uint64_t id_ = 0;
     std::uint64_t version_ = 0;
+    Positions cursors_{};
     Positions pos_{};
     bool done_ = false;
   };
@@ -215,7 +218,7 @@ class Query {
   std::optional<Item> get(Entity e) {
     refresh();
     Positions pos{};
-    if (empty_ || !world_->is_alive(e) || !match(e.id, pos)) return std::nullopt;
+    if (empty_ || (drive_ == nullptr && !world_->is_alive(e)) || !match(e.id, get_cursors_, pos)) return std::nullopt;
     return fetch(e.id, pos);
   }
   bool contains(Entity e) { return get(e).has_value(); }
@@ -237,8 +240,16 @@ class Query {
   }
 
  private:
+  // Storages are never destroyed, so they are looked up again only while one is missing.
   void refresh() {
-    states_ = States(detail::QueryTerm<Terms>::init(*world_)...);
+    if (!resolved_) {
+      states_ = States(detail::QueryTerm<Terms>::init(*world_)...);
+      resolved_ = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return ((detail::QueryTerm<Terms>::storage(std::get<I>(states_)) != nullptr ||
+                 std::is_same_v<Terms, Entity>) &&
+                ...);
+      }(std::make_index_sequence<N>{});
+    }
     drive_ = nullptr;
     empty_ = false;
     bool any_required = false;
@@ -262,9 +273,9 @@ class Query {
   }
   std::uint64_t drive_version() const { return drive_ != nullptr ? drive_->version() : world_->alive_version(); }
 
-  bool match(std::uint64_t id, Positions& pos) {
+  bool match(std::uint64_t id, Positions& cursors, Positions& pos) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return (detail::QueryTerm<Terms>::matches(std::get<I>(states_), id, run_, pos[I]) && ...);
+      return (detail::QueryTerm<Terms>::matches(std::get<I>(states_), id, run_, cursors[I], pos[I]) && ...);
     }(std::make_index_sequence<N>{});
   }
 
@@ -277,6 +288,9 @@ class Query {
   World* world_;
   RunTicks run_;
   States states_{};
+  // Kept between calls to `get`, which are cheapest in increasing entity order.
+  Positions get_cursors_{};
+  bool resolved_ = false;
   const StorageBase* drive_ = nullptr;
   bool empty_ = false;
 };

@@ -60,8 +60,8 @@ class Schedule {
   template <StateValue S>
   struct Driver final : DriverBase {
     StateMachine<S>* machine(World& w) {
-      auto* s = w.resource_mut<StateMachine<S>>() ? &w.resource_mut<StateMachine<S>>()->get_mut() : nullptr;
-      return s;
+      auto m = w.resource_mut<StateMachine<S>>();
+      return m ? &m->get_mut() : nullptr;
     }
     void begin_frame(World& w) override {
       if (auto* m = machine(w)) m->begin_frame();

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "ecs/world.hpp"
+
 namespace ecs {
 
 enum class StateError {
@@ -106,5 +108,13 @@ class State {
  private:
   StateMachine<S>* machine_;
 };
+
+// The state machine of `S` in the world, for exclusive systems and deferred commands.
+template <StateValue S>
+std::optional<State<S>> state(World& world) {
+  auto m = world.resource_mut<StateMachine<S>>();
+  if (!m) return std::nullopt;
+  return State<S>(m->get_mut());
+}
 
 }  // namespace ecs

@@ -25,6 +25,23 @@ class StorageBase {
     auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
     return it != ids_.end() && *it == id ? static_cast<std::size_t>(it - ids_.begin()) : npos;
   }
+  // Like `find`, for ids visited in increasing order: `cursor` remembers where the previous
+  // search ended, so walking storages that hold mostly the same entities costs O(1) a step.
+  std::size_t seek(std::uint64_t id, std::size_t& cursor) const {
+    const std::size_t n = ids_.size();
+    std::size_t c = cursor;
+    if (c >= n || ids_[c] > id) {
+      c = position(id);
+    } else if (ids_[c] < id) {
+      ++c;
+      if (c < n && ids_[c] < id) {
+        c = static_cast<std::size_t>(std::lower_bound(ids_.begin() + static_cast<std::ptrdiff_t>(c), ids_.end(), id) -
+                                     ids_.begin());
+      }
+    }
+    cursor = c;
+    return c < n && ids_[c] == id ? c : npos;
+  }
   std::size_t size() const { return ids_.size(); }
   const std::vector<std::uint64_t>& ids() const { return ids_; }
   // Bumped by every insertion of a new entry and every removal.

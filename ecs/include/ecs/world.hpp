@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "ecs/resource.hpp"
 #include "ecs/storage.hpp"
 #include "ecs/ticks.hpp"
+#include "ecs/type_key.hpp"
 
 namespace ecs {
 
@@ -92,7 +92,7 @@ class World {
   // Resources. Inserting over an existing resource replaces it and counts as a change.
   template <class T>
   void insert_resource(T value) {
-    auto& slot = resources_[typeid(T)];
+    auto& slot = resources_[type_key<T>()];
     if (slot) {
       static_cast<ResourceSlot<T>&>(*slot).value = std::move(value);
       slot->ticks.changed = ticks_.this_run;
@@ -107,7 +107,7 @@ class World {
   }
   template <class T>
   std::optional<T> remove_resource() {
-    auto it = resources_.find(typeid(T));
+    auto it = resources_.find(type_key<T>());
     if (it == resources_.end()) return std::nullopt;
     std::optional<T> value(std::move(static_cast<ResourceSlot<T>&>(*it->second).value));
     resources_.erase(it);
@@ -115,7 +115,7 @@ class World {
   }
   template <class T>
   bool has_resource() const {
-    return resources_.contains(typeid(T));
+    return resources_.contains(type_key<T>());
   }
   template <class T>
   std::optional<Res<T>> resource() const {
@@ -134,13 +134,13 @@ class World {
   // Returns false, without calling `f`, when the resource is missing.
   template <class T, class F>
   bool resource_scope(F&& f) {
-    auto it = resources_.find(typeid(T));
+    auto it = resources_.find(type_key<T>());
     if (it == resources_.end()) return false;
     std::unique_ptr<ResourceSlotBase> slot = std::move(it->second);
     resources_.erase(it);
     auto& typed = static_cast<ResourceSlot<T>&>(*slot);
     std::forward<F>(f)(*this, ResMut<T>(typed, ticks_));
-    resources_[typeid(T)] = std::move(slot);
+    resources_[type_key<T>()] = std::move(slot);
     return true;
   }
 
@@ -166,17 +166,17 @@ class World {
 
   template <class T>
   Storage<T>* storage() {
-    auto it = storages_.find(typeid(T));
+    auto it = storages_.find(type_key<T>());
     return it == storages_.end() ? nullptr : static_cast<Storage<T>*>(it->second.get());
   }
   template <class T>
   const Storage<T>* storage() const {
-    auto it = storages_.find(typeid(T));
+    auto it = storages_.find(type_key<T>());
     return it == storages_.end() ? nullptr : static_cast<const Storage<T>*>(it->second.get());
   }
   template <class T>
   Storage<T>& storage_or_create() {
-    auto& s = storages_[typeid(T)];
+    auto& s = storages_[type_key<T>()];
     if (!s) s = std::make_unique<Storage<T>>();
     return static_cast<Storage<T>&>(*s);
   }
@@ -184,7 +184,7 @@ class World {
  private:
   template <class T>
   ResourceSlot<T>* resource_slot() const {
-    auto it = resources_.find(typeid(T));
+    auto it = resources_.find(type_key<T>());
     return it == resources_.end() ? nullptr : static_cast<ResourceSlot<T>*>(it->second.get());
   }
   void unlink_from_parent(Entity e);
@@ -193,8 +193,8 @@ class World {
   std::uint64_t next_id_ = 0;
   std::vector<std::uint64_t> alive_;
   std::uint64_t alive_version_ = 0;
-  std::unordered_map<std::type_index, std::unique_ptr<StorageBase>> storages_;
-  std::unordered_map<std::type_index, std::unique_ptr<ResourceSlotBase>> resources_;
+  std::unordered_map<TypeKey, std::unique_ptr<StorageBase>> storages_;
+  std::unordered_map<TypeKey, std::unique_ptr<ResourceSlotBase>> resources_;
   CommandQueue commands_;
   RunTicks ticks_{0, 1};
 };
