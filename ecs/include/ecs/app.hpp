@@ -65,7 +65,8 @@ class App {
     world_.init_resource<T>();
     return *this;
   }
-  // Registers the event type once: its `Events<T>` resource, stepped at every frame start.
+  // Registers the event type once: its `Events<T>` resource, stepped at every frame start
+  // (an `Events<T>` inserted by hand is never stepped, so its events are never dropped).
   template <class T>
   App& add_event() {
     if (world_.has_resource<Events<T>>()) return *this;

@@ -173,7 +173,7 @@ class Query {
   // before such a change must not be used after it.
   class Iterator {
    public:
-    Iterator(Query* q) : q_(q) {
+    explicit Iterator(Query* q) : q_(q) {
       q_->refresh();
       version_ = q_->drive_version();
       advance(0);
