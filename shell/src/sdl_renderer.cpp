@@ -31,7 +31,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
 }
 
 SDL_Texture* SdlRenderer::image_texture(std::uint64_t id, const Assets<Image>& images) {
@@ -65,7 +65,7 @@ SDL_Texture* SdlRenderer::image_texture(std::uint64_t id, const Assets<Image>& i
 
 TTF_Font* SdlRenderer::font(const Handle<Font>& handle, int size, const Assets<Font>& fonts) {
   const auto key = std::pair(handle.id(), size);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
   const Font* f = fonts.get(handle);
   TTF_Font* opened = nullptr;
   if (f) {
@@ -73,7 +73,7 @@ TTF_Font* SdlRenderer::font(const Handle<Font>& handle, int size, const Assets<F
     opened = TTF_OpenFontRW(rw, 1, size);
     if (!opened) spdlog::error("Could not open the font \"{}\": {}", f->path, TTF_GetError());
   }
-  if (opened) fonts_.emplace(key, opened);  // a font not loaded yet is tried again next frame
+  if (opened) fonts_.emplace(key, OpenFont{opened, f->data});  // one not loaded yet is tried again
   return opened;
 }
 

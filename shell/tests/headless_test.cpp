@@ -66,3 +66,20 @@ TEST(HeadlessApp, DialogsAreScripted) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+enum class Mode { Off, On };
+
+TEST(HeadlessApp, ReadsStates) {
+  HeadlessApp h;
+  EXPECT_EQ(h.state<Mode>(), nullptr);
+  h.app().add_state(Mode::Off);
+  h.step();
+  ASSERT_NE(h.state<Mode>(), nullptr);
+  EXPECT_EQ(*h.state<Mode>(), Mode::Off);
+}
+
+}  // namespace
+}  // namespace shell

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ecs/app.hpp"
+#include "ecs/state.hpp"
 #include "shell/dialogs.hpp"
 #include "shell/draw_list.hpp"
 #include "shell/input_events.hpp"
@@ -52,6 +53,13 @@ class HeadlessApp {
   // for work on other threads. Whether `done` was reached.
   bool step_until(const std::function<bool(ecs::World&)>& done, int max_frames,
                   std::chrono::milliseconds pause = std::chrono::milliseconds(1));
+
+  // The current value of a state machine, none when the app has no such state.
+  template <class S>
+  const S* state() {
+    auto machine = app_.world().resource<ecs::StateMachine<S>>();
+    return machine ? &machine->get().current : nullptr;
+  }
 
   bool exited() const { return exited_; }
   std::uint64_t frames() const { return frames_; }

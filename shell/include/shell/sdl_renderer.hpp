@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 #include <unordered_map>
 
 #include "shell/asset_server.hpp"
@@ -52,7 +53,11 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::uint64_t, Texture> textures_;
-  std::map<std::pair<std::uint64_t, int>, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    std::shared_ptr<const std::vector<std::uint8_t>> data;  // SDL_ttf reads from it while open
+  };
+  std::map<std::pair<std::uint64_t, int>, OpenFont> fonts_;
   std::map<TextKey, TextTexture, std::less<>> texts_;
   std::uint64_t frame_ = 0;
 };
