@@ -1,0 +1,24 @@
+#pragma once
+// Helpers the node kinds share while processing.
+
+#include <span>
+#include <string>
+
+#include "tavrel_core/node/node_type.hpp"
+#include "tavrel_core/slot_image.hpp"
+
+namespace tavrel_core::node::process_shared {
+
+// The input (shared) that arrives at the input slot of `node_type` named `name`, or null.
+// Inputs are already re-labelled onto the node's slots, so only slot ids are compared.
+// A name the kind does not declare is a broken invariant.
+SharedSlotData input_slot_data(std::span<const SharedSlotData> inputs, const NodeType& node_type,
+                               const std::string& name);
+
+// A new 1 × 1 channel in memory holding `value`.
+transient_buffer::SharedContainer value_buffer(float value);
+
+// A new output labelled with the node and slot.
+SharedSlotData slot_data(SlotImage image, NodeId node_id, SlotId slot_id);
+
+}  // namespace tavrel_core::node::process_shared

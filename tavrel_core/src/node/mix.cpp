@@ -1,0 +1,75 @@
+#include "tavrel_core/node/mix.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tavrel_core/node/process_shared.hpp"
+#include "tavrel_core/shared/held_channels.hpp"
+
+namespace tavrel_core::node::mix {
+
+namespace {
+
+template <class Op>
+void apply(std::span<const float> left, std::span<const float> right, std::span<float> out, Op op) {
+  const std::size_t n = std::min({left.size(), right.size(), out.size()});
+  for (std::size_t i = 0; i < n; ++i) out[i] = op(left[i], right[i]);
+}
+
+}  // namespace
+
+void mix_samples(MixType mix_type, std::span<const float> left, std::span<const float> right, std::span<float> out) {
+  // One loop per operation, so the switch stays out of the pixel loop.
+  switch (mix_type) {
+    case MixType::Add: return apply(left, right, out, [](float l, float r) { return l + r; });
+    case MixType::Subtract: return apply(left, right, out, [](float l, float r) { return l - r; });
+    case MixType::Multiply: return apply(left, right, out, [](float l, float r) { return l * r; });
+    case MixType::Divide: return apply(left, right, out, [](float l, float r) { return l / r; });
+    case MixType::Power: return apply(left, right, out, [](float l, float r) { return std::pow(l, r); });
+  }
+}
+
+Result<std::vector<SharedSlotData>> process(std::span<const SharedSlotData> inputs, const NodeType& kind,
+                                            MixType mix_type, NodeId node_id) {
+  const SharedSlotData left_input = process_shared::input_slot_data(inputs, kind, "left");
+  const SharedSlotData right_input = process_shared::input_slot_data(inputs, kind, "right");
+  if (!left_input && !right_input) {
+    return std::vector{process_shared::slot_data(SlotImage::from_value(1, 1, 0.0f, false), node_id, SlotId{0})};
+  }
+  auto filled_like = [](const SlotImage& other) {
+    const Size s = other.size();
+    return SlotImage::from_value(s.width, s.height, 0.0f, other.is_rgba());
+  };
+  const SlotImage left = left_input ? left_input->slot_image : filled_like(right_input->slot_image);
+  Result<SlotImage> right = filled_like(left);
+  if (left_input && right_input) right = right_input->slot_image.as_kind(left.is_rgba());
+  if (!left_input) right = right_input->slot_image;
+  if (!right) return std::unexpected(right.error());
+
+  // Red, green and blue (or gray) of both sides; the alphas take no part.
+  const std::size_t colours = left.is_rgba() ? 3 : 1;
+  std::vector<transient_buffer::SharedContainer> channels = left.buffers();
+  channels.resize(colours);
+  const auto right_buffers = right->buffers();
+  channels.insert(channels.end(), right_buffers.begin(), right_buffers.begin() + static_cast<std::ptrdiff_t>(colours));
+
+  const Size size = left.size();
+  std::vector<TransientBuffer::Memory> out(colours, TransientBuffer::Memory{size.width, size.height, {}});
+  {
+    auto held = shared::HeldChannels::read(channels);
+    if (!held) return std::unexpected(held.error());
+    for (std::size_t c = 0; c < colours; ++c) {
+      out[c].samples.assign(size.pixel_count(), 0.0f);
+      mix_samples(mix_type, (*held)[c], (*held)[colours + c], out[c].samples);
+    }
+  }
+  if (colours == 1) {
+    return std::vector{process_shared::slot_data(
+        SlotImage::Gray{TransientBufferContainer::make_shared(std::move(out[0]))}, node_id, SlotId{0})};
+  }
+  auto image = SlotImage::from_rgb(std::move(out));
+  if (!image) return std::unexpected(image.error());
+  return std::vector{process_shared::slot_data(std::move(*image), node_id, SlotId{0})};
+}
+
+}  // namespace tavrel_core::node::mix

@@ -1,0 +1,47 @@
+#include "tavrel_core/shared/read_image.hpp"
+
+#include <gtest/gtest.h>
+
+#include "../slot_fixtures.hpp"
+#include "image_fixtures.hpp"
+
+namespace tavrel_core::shared {
+namespace {
+
+using V = std::vector<float>;
+
+void expect_split(const char* what, const DecodedImage& image, const V& red, const V& green, const V& blue,
+                  const V& alpha) {
+  SCOPED_TRACE(what);
+  const auto channels = deconstruct_image(image);
+  ASSERT_EQ(channels.size(), 4u);
+  const V* want[] = {&red, &green, &blue, &alpha};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(channels[i].size(), image.size);
+    EXPECT_EQ(channels[i].samples, *want[i]) << i;
+  }
+}
+
+TEST(DeconstructImage, SplitsBytesIntoFourChannels) {
+  const float half = 128.0f / 255.0f;
+  expect_split("gray becomes red", {{2, 1}, 1, {0, 255}}, {0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f});
+  expect_split("gray+alpha: alpha becomes green", {{1, 1}, 2, {255, 0}}, {1.0f}, {0.0f}, {0.0f}, {1.0f});
+  expect_split("rgb gets alpha 1", {{1, 1}, 3, {255, 128, 0}}, {1.0f}, {half}, {0.0f}, {1.0f});
+  expect_split("rgba", {{1, 1}, 4, {0, 255, 128, 0}}, {0.0f}, {1.0f}, {half}, {0.0f});
+}
+
+TEST(ReadImage, FileBecomesAnRgbaImage) {
+  fixtures::TempDir dir;
+  fixtures::write_bytes(dir / "a.png", fixtures::png_file(2, 1, 0, 8, {0, 255}));
+  auto image = read_image(dir / "a.png");
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->is_rgba());
+  EXPECT_EQ(tavrel_core::fixtures::channels(*image), (std::vector<V>{{0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}}));
+
+  auto missing = read_image(dir / "missing.png");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind(), CoreError::Image);
+}
+
+}  // namespace
+}  // namespace tavrel_core::shared
