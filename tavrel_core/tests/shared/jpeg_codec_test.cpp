@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
 
@@ -21,10 +22,10 @@ TEST(JpegDecoding, GrayAndColourLayouts) {
     Bytes pixel;
   };
   const Case cases[] = {{"gray", 1, {200}}, {"rgb", 3, {255, 128, 0}}};
-  fixtures::TempDir dir;
+  tavrel_core::testing::TempFolder dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir / "image.JPEG";
+    const auto path = dir.path() / "image.JPEG";
     fixtures::write_bytes(path, fixtures::jpeg_file(8, 8, c.channels, repeat(c.pixel, 64)));
     auto image = decode_image_file(path);
     ASSERT_TRUE(image) << fmt::format("{}", image.error());
@@ -38,8 +39,8 @@ TEST(JpegDecoding, GrayAndColourLayouts) {
 }
 
 TEST(JpegDecoding, HeaderSizeIsCheckedBeforeAllocating) {
-  fixtures::TempDir dir;
-  const auto path = dir / "huge.jpg";
+  tavrel_core::testing::TempFolder dir;
+  const auto path = dir.path() / "huge.jpg";
   fixtures::write_bytes(path, fixtures::jpeg_with_header_size(fixtures::jpeg_file(8, 8, 1, Bytes(64, 9)), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
