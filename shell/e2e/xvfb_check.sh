@@ -45,15 +45,15 @@ app_pid=$!
 wait_for "$work/app.out" '^READY' 60 || fail "the window did not draw"
 grep '^READY' "$work/app.out"
 
-window=$(timeout 30 xdotool search --sync --name '^Tavrel check$' | head -n1 || true)
+window=$(xdotool search --sync --name '^Tavrel check$' | head -n1)
 [ -n "$window" ] || fail "window not found"
-timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
-timeout 10 xdotool mousemove --sync 5 5 || true
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool mousemove --sync 5 5
 xdotool key a
 wait_for "$work/app.out" '^KEY 30$' 20 || fail "the A key did not arrive as scan code 30"
 sleep 0.3  # a few more frames
 
-timeout 30 import -window root "$work/shot.png" || fail "no screenshot"
+import -window root "$work/shot.png" || fail "no screenshot"
 [ -n "${SHELL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$SHELL_XVFB_SHOT"
 
 # pixel X Y: the colour at a screen position as "r,g,b" bytes.

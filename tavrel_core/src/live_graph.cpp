@@ -265,8 +265,10 @@ Result<std::vector<std::uint8_t>> LiveGraph::try_buffer_rgba_linear(const Shared
   return result;
 }
 
-Result<ReadGuard<LiveGraph>> LiveGraph::await_clean_read(const SharedLiveGraph& graph, NodeId node) {
+Result<ReadGuard<LiveGraph>> LiveGraph::await_clean_read(const SharedLiveGraph& graph, NodeId node,
+                                                         const std::atomic<bool>* give_up) {
   for (;;) {
+    if (give_up != nullptr && give_up->load()) return std::unexpected(CoreError::Canceled);
     {
       auto guard = graph->read();
       const auto state = guard->node_state(node);

@@ -96,7 +96,9 @@ class LiveGraph {
                                                                   SlotId slot);
   // Waits until the node is `Clean` and returns the read lock, held. `InvalidNodeId` when the
   // node is gone; `NodeProcessing` once nothing can process the graph any more.
-  static Result<ReadGuard<LiveGraph>> await_clean_read(const SharedLiveGraph& graph, NodeId node);
+  // `Canceled` as soon as `give_up` is set.
+  static Result<ReadGuard<LiveGraph>> await_clean_read(const SharedLiveGraph& graph, NodeId node,
+                                                       const std::atomic<bool>* give_up = nullptr);
 
   // The processor's signal that processing has stopped for good (its shutdown flag).
   void set_stop_signal(std::shared_ptr<const std::atomic<bool>> stopped) { stop_signal_ = std::move(stopped); }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 
 namespace tavrel_core::shared {
@@ -47,7 +46,7 @@ std::vector<GoodFile> good_files() {
 }
 
 TEST(ImageDecoding, DamagedFilesAreErrorsWithoutConsoleOutput) {
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   const auto files = good_files();
   for (const auto& good : files) {
     const Bytes& b = good.bytes;
@@ -67,20 +66,20 @@ TEST(ImageDecoding, DamagedFilesAreErrorsWithoutConsoleOutput) {
     };
     for (const auto& d : damaged) {
       SCOPED_TRACE(fmt::format("{} {}", d.what, good.name));
-      const auto path = dir.path() / good.name;
+      const auto path = dir / good.name;
       fixtures::write_bytes(path, d.bytes);
-      ::testing::internal::CaptureStdout();
-      ::testing::internal::CaptureStderr();
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
       auto image = decode_image_file(path);
-      EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
       EXPECT_FALSE(image);
     }
   }
 }
 
 TEST(ImageDecoding, ContentOfAnotherFormatIsRefused) {
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   const auto files = good_files();
   const struct {
     const char* name;
@@ -93,61 +92,68 @@ TEST(ImageDecoding, ContentOfAnotherFormatIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fixtures::write_bytes(dir.path() / c.name, files[c.content].bytes);
-    auto image = decode_image_file(dir.path() / c.name);
+    fixtures::write_bytes(dir / c.name, files[c.content].bytes);
+    auto image = decode_image_file(dir / c.name);
     ASSERT_FALSE(image);
     EXPECT_EQ(text(image.error()), c.message);
   }
 }
 
 TEST(ImageDecoding, FormatComesFromTheExtensionInAnyCase) {
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   const Bytes png = fixtures::png_file(1, 1, 0, 8, {9});
   for (const char* name : {"a.PNG", "a.Png"}) {
-    fixtures::write_bytes(dir.path() / name, png);
-    EXPECT_TRUE(decode_image_file(dir.path() / name)) << name;
+    fixtures::write_bytes(dir / name, png);
+    EXPECT_TRUE(decode_image_file(dir / name)) << name;
   }
   for (const char* name : {"a.webp", "a", "a.png.bak"}) {
-    fixtures::write_bytes(dir.path() / name, png);
-    auto image = decode_image_file(dir.path() / name);
+    fixtures::write_bytes(dir / name, png);
+    auto image = decode_image_file(dir / name);
     ASSERT_FALSE(image) << name;
-    EXPECT_EQ(text(image.error()), "unknown image format: " + (dir.path() / name).string());
+    EXPECT_EQ(text(image.error()), "unknown image format: " + (dir / name).string());
   }
 }
 
 TEST(ImageDecoding, MissingFilesAndFoldersCannotBeOpened) {
-  tavrel_core::testing::TempFolder dir;
-  std::filesystem::create_directory(dir.path() / "folder.png");
+  fixtures::TempDir dir;
+  std::filesystem::create_directory(dir / "folder.png");
   for (const char* name : {"missing.png", "folder.png"}) {
-    auto image = decode_image_file(dir.path() / name);
+    auto image = decode_image_file(dir / name);
     ASSERT_FALSE(image);
     EXPECT_EQ(image.error().kind(), CoreError::Image);
-    EXPECT_EQ(text(image.error()), "could not open " + (dir.path() / name).string());
+    EXPECT_EQ(text(image.error()), "could not open " + (dir / name).string());
   }
 }
 
+std::vector<std::string> names_in(const fixtures::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "")) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
+
 TEST(ImageWriting, WritesPngThatReadsBack) {
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   const Bytes rgba = {255, 0, 0, 255, 0, 128, 255, 7};
   for (const char* name : {"out.png", "OUT.PNG"}) {
-    ASSERT_TRUE(write_rgba8_file(dir.path() / name, {2, 1}, rgba)) << name;
-    auto image = decode_image_file(dir.path() / name);
+    ASSERT_TRUE(write_rgba8_file(dir / name, {2, 1}, rgba)) << name;
+    auto image = decode_image_file(dir / name);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size, (Size{2, 1}));
     EXPECT_EQ(image->channels, 4);
     EXPECT_EQ(image->pixels, rgba);
   }
   // Overwriting replaces the file and leaves no temporary file behind.
-  ASSERT_TRUE(write_rgba8_file(dir.path() / "out.png", {1, 1}, Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(decode_image_file(dir.path() / "out.png")->pixels, (Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(tavrel_core::testing::file_names(dir.path()), (std::vector<std::string>{"OUT.PNG", "out.png"}));
+  ASSERT_TRUE(write_rgba8_file(dir / "out.png", {1, 1}, Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(decode_image_file(dir / "out.png")->pixels, (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"OUT.PNG", "out.png"}));
 }
 
 TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   const Bytes good = {1, 2, 3, 4};
-  ASSERT_TRUE(write_rgba8_file(dir.path() / "keep.png", {1, 1}, good));
-  const Bytes before = fixtures::read_bytes(dir.path() / "keep.png");
+  ASSERT_TRUE(write_rgba8_file(dir / "keep.png", {1, 1}, good));
+  const Bytes before = fixtures::read_bytes(dir / "keep.png");
   struct Case {
     const char* what;
     std::filesystem::path path;
@@ -156,25 +162,25 @@ TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
     CoreError::Kind kind;
   };
   const Case cases[] = {
-      {"extension of no writable format", dir.path() / "keep.jpg", {1, 1}, good, CoreError::Image},
-      {"no extension", dir.path() / "keep", {1, 1}, good, CoreError::Image},
-      {"too few bytes", dir.path() / "keep.png", {2, 1}, good, CoreError::Image},
-      {"no pixels", dir.path() / "keep.png", {0, 1}, {}, CoreError::Image},
-      {"missing folder", dir.path() / "missing" / "keep.png", {1, 1}, good, CoreError::Io},
-      {"target is a folder", dir.path() / "", {1, 1}, good, CoreError::Image},
+      {"extension of no writable format", dir / "keep.jpg", {1, 1}, good, CoreError::Image},
+      {"no extension", dir / "keep", {1, 1}, good, CoreError::Image},
+      {"too few bytes", dir / "keep.png", {2, 1}, good, CoreError::Image},
+      {"no pixels", dir / "keep.png", {0, 1}, {}, CoreError::Image},
+      {"missing folder", dir / "missing" / "keep.png", {1, 1}, good, CoreError::Io},
+      {"target is a folder", dir / "", {1, 1}, good, CoreError::Image},
   };
-  std::filesystem::create_directory(dir.path() / "folder.png");
+  std::filesystem::create_directory(dir / "folder.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto written = write_rgba8_file(c.path, c.size, c.rgba);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().kind(), c.kind) << text(written.error());
   }
-  auto into_folder = write_rgba8_file(dir.path() / "folder.png", {1, 1}, good);
+  auto into_folder = write_rgba8_file(dir / "folder.png", {1, 1}, good);
   ASSERT_FALSE(into_folder);
   EXPECT_EQ(into_folder.error().kind(), CoreError::Io);
-  EXPECT_EQ(fixtures::read_bytes(dir.path() / "keep.png"), before);
-  EXPECT_EQ(tavrel_core::testing::file_names(dir.path()), (std::vector<std::string>{"folder.png", "keep.png"}));
+  EXPECT_EQ(fixtures::read_bytes(dir / "keep.png"), before);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"folder.png", "keep.png"}));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "image_fixtures.hpp"
 
-#include "../temp_folder.hpp"
-
 #include <spng.h>
 #include <stb_image_write.h>
 #include <tiffio.h>
@@ -16,6 +14,17 @@
 #include <stdexcept>
 
 namespace tavrel_core::shared::fixtures {
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
+  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
 
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -149,8 +158,8 @@ namespace {
 // Writes a TIFF through libtiff into a temporary file and returns its bytes.
 template <class Fill>
 Bytes tiff_via_file(Fill fill) {
-  tavrel_core::testing::TempFolder dir;
-  const auto path = dir.path() / "fixture.tif";
+  TempDir dir;
+  const auto path = dir / "fixture.tif";
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   if (!tif) throw std::runtime_error("TIFFOpen failed");
   fill(tif);

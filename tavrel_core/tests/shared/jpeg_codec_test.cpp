@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
 
@@ -22,10 +21,10 @@ TEST(JpegDecoding, GrayAndColourLayouts) {
     Bytes pixel;
   };
   const Case cases[] = {{"gray", 1, {200}}, {"rgb", 3, {255, 128, 0}}};
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.path() / "image.JPEG";
+    const auto path = dir / "image.JPEG";
     fixtures::write_bytes(path, fixtures::jpeg_file(8, 8, c.channels, repeat(c.pixel, 64)));
     auto image = decode_image_file(path);
     ASSERT_TRUE(image) << fmt::format("{}", image.error());
@@ -39,8 +38,8 @@ TEST(JpegDecoding, GrayAndColourLayouts) {
 }
 
 TEST(JpegDecoding, HeaderSizeIsCheckedBeforeAllocating) {
-  tavrel_core::testing::TempFolder dir;
-  const auto path = dir.path() / "huge.jpg";
+  fixtures::TempDir dir;
+  const auto path = dir / "huge.jpg";
   fixtures::write_bytes(path, fixtures::jpeg_with_header_size(fixtures::jpeg_file(8, 8, 1, Bytes(64, 9)), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);

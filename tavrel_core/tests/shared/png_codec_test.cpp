@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
 
@@ -29,10 +28,10 @@ TEST(PngDecoding, KeepsTheFilesLayoutIn8Bits) {
       {"gray 16-bit", fixtures::png_file(2, 1, 0, 16, {0, 0xffff}), 1, {0, 255}},
       {"rgba 16-bit", fixtures::png_file(1, 1, 6, 16, {0xffff, 0, 0xffff, 0x8000}), 4, {255, 0, 255, 128}},
   };
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.path() / "image.png";
+    const auto path = dir / "image.png";
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
     ASSERT_TRUE(image) << fmt::format("{}", image.error());
@@ -51,9 +50,9 @@ TEST(PngDecoding, HeaderSizesAreCheckedBeforeAllocating) {
       {100000, 1, "image of 100000x1 pixels is too large"},
       {30000, 30000, "file is too short for 30000x30000 pixels"},
   };
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   for (const auto& c : cases) {
-    const auto path = dir.path() / "huge.png";
+    const auto path = dir / "huge.png";
     fixtures::write_bytes(path, fixtures::png_with_header_size(small, c.width, c.height));
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);

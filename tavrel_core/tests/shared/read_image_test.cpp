@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "../slot_fixtures.hpp"
-#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 
 namespace tavrel_core::shared {
@@ -32,14 +31,14 @@ TEST(DeconstructImage, SplitsBytesIntoFourChannels) {
 }
 
 TEST(ReadImage, FileBecomesAnRgbaImage) {
-  tavrel_core::testing::TempFolder dir;
-  fixtures::write_bytes(dir.path() / "a.png", fixtures::png_file(2, 1, 0, 8, {0, 255}));
-  auto image = read_image(dir.path() / "a.png");
+  fixtures::TempDir dir;
+  fixtures::write_bytes(dir / "a.png", fixtures::png_file(2, 1, 0, 8, {0, 255}));
+  auto image = read_image(dir / "a.png");
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->is_rgba());
   EXPECT_EQ(tavrel_core::fixtures::channels(*image), (std::vector<V>{{0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}}));
 
-  auto missing = read_image(dir.path() / "missing.png");
+  auto missing = read_image(dir / "missing.png");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind(), CoreError::Image);
 }

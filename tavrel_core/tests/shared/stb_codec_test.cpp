@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
 
@@ -32,10 +31,10 @@ TEST(StbDecoding, BmpGifAndTgaLayouts) {
       {"tga raw, bottom-left", "a.TGA", fixtures::tga_raw_file(1, 2, 3, rgb_rows, false), 3, rgb_rows},
       {"tga gray, top-left", "a.tga", fixtures::tga_raw_file(2, 1, 1, {0, 255}, true), 1, {0, 255}},
   };
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.path() / c.file_name;
+    const auto path = dir / c.file_name;
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
     ASSERT_TRUE(image) << fmt::format("{}", image.error());
@@ -58,10 +57,10 @@ TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
       {"a.bmp", bmp},
       {"a.gif", fixtures::gif_file(30000, 30000, {0, 0, 0}, {0})},
   };
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.path() / c.name;
+    const auto path = dir / c.name;
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);

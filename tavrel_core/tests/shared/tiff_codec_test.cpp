@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../temp_folder.hpp"
 #include "image_fixtures.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
 
@@ -30,10 +29,10 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
       {"gray 16-bit", {2, 1, 1, 16, 1, false, {0, 0xffff}, {}}, 1, {0, 255}},
       {"palette", {2, 1, 1, 8, 3, false, {1, 2}, colormap}, 3, {255, 0, 0, 0, 128, 0}},
   };
-  tavrel_core::testing::TempFolder dir;
+  fixtures::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.path() / "image.tif";
+    const auto path = dir / "image.tif";
     fixtures::write_bytes(path, fixtures::tiff_file(c.spec));
     auto image = decode_image_file(path);
     ASSERT_TRUE(image) << fmt::format("{}", image.error());
@@ -44,8 +43,8 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
 }
 
 TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
-  tavrel_core::testing::TempFolder dir;
-  const auto path = dir.path() / "huge.tiff";
+  fixtures::TempDir dir;
+  const auto path = dir / "huge.tiff";
   fixtures::write_bytes(path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);

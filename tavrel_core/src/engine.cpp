@@ -1,0 +1,249 @@
+#include "tavrel_core/engine.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <set>
+#include <utility>
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "tavrel_core/node/graph.hpp"
+#include "tavrel_core/node/node_type.hpp"
+#include "tavrel_core/node/process_node.hpp"
+#include "tavrel_core/texture_processor.hpp"
+
+namespace tavrel_core::engine {
+
+using live_graph::LiveGraph;
+using texture_processor::TextureProcessor;
+
+namespace {
+
+// A running worker; joined once it has sent its result.
+struct Worker {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> done;
+};
+
+void print_line(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+bool is_candidate(NodeState state, bool auto_update) {
+  if (state == NodeState::Requested || state == NodeState::Prioritised) return true;
+  return auto_update && state == NodeState::Dirty;
+}
+
+// The node goes back to waiting for processing, whatever a running worker left it as.
+void make_dirty(LiveGraph& graph, NodeId id) {
+  (void)graph.set_state(id, NodeState::Dirty);
+  if (auto it = graph.node_states().find(id); it != graph.node_states().end()) it->second = NodeState::Dirty;
+}
+
+std::vector<NodeId> unique_sorted(std::vector<NodeId> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// Outputs of the node's parents that no child needs any more are dropped.
+void drop_unneeded_parent_outputs(LiveGraph& graph, NodeId id) {
+  for (NodeId parent : unique_sorted(graph.node_graph().parents(id))) {
+    auto children = graph.node_graph().children(parent);
+    const bool unneeded = !children || std::all_of(children->begin(), children->end(), [&](NodeId child) {
+      auto state = graph.node_state(child);
+      return state && (*state == NodeState::Clean || *state == NodeState::Processing);
+    });
+    if (unneeded) graph.remove_slot_datas(parent);
+  }
+}
+
+void store_outputs(LiveGraph& graph, NodeId id, std::vector<SharedSlotData> outputs) {
+  for (const auto& output : outputs) graph.add_buffer_queue()->add_slot_data(*output);
+  graph.remove_slot_datas(id);
+  for (auto& output : outputs) graph.slot_datas().push_back(std::move(output));
+  if (!graph.keep_outputs) drop_unneeded_parent_outputs(graph, id);
+  auto node = graph.node(id);
+  if (!node) {
+    graph.remove_slot_datas(id);
+    return;
+  }
+  bool was_canceled = true;
+  const bool canceled = node->cancel->compare_exchange_strong(was_canceled, false);
+  // Anything but a plain `Processing` means the node changed while its worker ran.
+  auto state = graph.node_state(id);
+  if (canceled || !state || *state != NodeState::Processing) {
+    graph.remove_slot_datas(id);
+    make_dirty(graph, id);
+    return;
+  }
+  (void)graph.set_state(id, NodeState::Clean);
+}
+
+// The nodes whose worker has not reported yet. Such a node is not offered to the pack again:
+// admitting it would clear the cancel flag its running worker's result is judged by.
+using Running = std::set<std::pair<const live_graph::LiveGraphLock*, NodeId>>;
+
+enum class Drain { Continue, Stop };
+
+// Stores every finished result; Stop when one was an error that ends processing.
+Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>::Receiver& results,
+                    Running& running) {
+  while (auto message = results.try_recv()) {
+    running.erase({message->live_graph.get(), message->node_id});
+    auto graphs = processor.live_graphs.read();
+    const auto registered = std::find(graphs->begin(), graphs->end(), message->live_graph);
+    if (registered == graphs->end()) continue;
+    auto graph = (*registered)->write();
+    const NodeId id = message->node_id;
+    if (!message->result) {
+      const CoreError& error = message->result.error();
+      if (error == CoreError::Canceled) {
+        if (auto node = graph->node(id)) {
+          make_dirty(*graph, id);
+          node->cancel->store(false);
+        }
+        continue;
+      }
+      print_line(fmt::format("Error when processing '{}' node with id '{}': {}", message->node_type, id, error));
+      return Drain::Stop;
+    }
+    store_outputs(*graph, id, std::move(*message->result));
+  }
+  return Drain::Continue;
+}
+
+void retire_graphs(TextureProcessor& processor) {
+  auto graphs = processor.live_graphs.write();
+  for (auto i = graphs->size(); i-- > 0;) {
+    if ((*graphs)[i].use_count() == 1) graphs->erase(graphs->begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor& processor, const Running& running) {
+  std::vector<process_pack::ProcessPackEntry> candidates;
+  auto graphs = processor.live_graphs.read();
+  for (const SharedLiveGraph& shared : *graphs) {
+    auto graph = shared->write();
+    std::vector<NodeId> ids;
+    for (const auto& [id, state] : graph->node_states()) {
+      if (!is_candidate(state, graph->auto_update)) continue;
+      auto processable = graph->processable_nodes(id);
+      ids.insert(ids.end(), processable.begin(), processable.end());
+    }
+    for (NodeId id : unique_sorted(std::move(ids))) {
+      if (running.contains({shared.get(), id})) continue;
+      if (auto node = graph->node(id)) candidates.push_back({node->priority, shared, id});
+    }
+    priority::update_priorities(graph->priorities(), graph->node_graph());
+  }
+  return candidates;
+}
+
+// Starts the admitted node unless something changed since it was chosen: it must still be
+// waiting, and every parent must be clean with its outputs stored.
+std::optional<WorkerInput> prepare_worker(const std::shared_ptr<TextureProcessor>& processor,
+                                          const process_pack::ProcessPackEntry& entry) {
+  auto graph = entry.live_graph->write();
+  const NodeId id = entry.node_id;
+  auto state = graph->node_state(id);
+  if (!state || !is_candidate(*state, true)) return std::nullopt;
+  if (graph->processable_nodes(id) != std::vector<NodeId>{id}) return std::nullopt;
+
+  std::vector<Edge> edges = graph->node_graph().input_edges(id);
+  std::vector<SharedSlotData> inputs;
+  for (const Edge& edge : edges) {
+    auto input = graph->slot_data(edge.output_id, edge.output_slot);
+    if (!input) {
+      // The parent's outputs were dropped: compute it again, then this node.
+      (void)graph->set_state(edge.output_id, NodeState::Dirty);
+      make_dirty(*graph, id);
+      return std::nullopt;
+    }
+    inputs.push_back(std::move(*input));
+  }
+  graph->node_states()[id] = NodeState::Processing;
+  return WorkerInput{*graph->node(id), std::move(edges), std::move(inputs), graph->node_datas(),
+                     graph->input_datas(), processor, entry.live_graph};
+}
+
+void join_finished(std::vector<Worker>& workers) {
+  std::erase_if(workers, [](Worker& w) {
+    if (!w.done->load()) return false;
+    w.thread.join();
+    return true;
+  });
+}
+
+}  // namespace
+
+void node_worker(WorkerInput input, ResultSender sender) {
+  const NodeId id = input.node.node_id;
+  const std::string node_type = fmt::format("{}", input.node.node_type);
+  SharedLiveGraph live_graph = std::move(input.live_graph);
+  Result<std::vector<SharedSlotData>> result = std::unexpected(CoreError::NodeProcessing);
+  // A failure inside a kind is the node's error, not the end of the program.
+  node::node_type::Processor processor{input.processor->shutdown, {}};
+  processor.process_graph = [&input, cancel = input.node.cancel](std::vector<SharedSlotData> inputs,
+                                                                 const NodeGraph& nested, NodeId node_id) {
+    return node::graph::process(inputs, nested, node_id, input.processor, cancel);
+  };
+  try {
+    result = node::node_type::process_node(std::move(input.node), input.inputs, input.node_datas, input.input_datas,
+                                           input.edges, processor);
+  } catch (const std::exception& e) {
+    print_line(e.what());
+    result = std::unexpected(CoreError::NodeProcessing);
+  } catch (...) {
+    result = std::unexpected(CoreError::NodeProcessing);
+  }
+  if (sender.send(ProcessResult{std::move(result), std::move(live_graph), id, node_type})) {
+    print_line("SendError { .. }");
+  }
+}
+
+void process_loop(std::shared_ptr<TextureProcessor> processor) {
+  auto [sender, receiver] = channel::Channel<ProcessResult>::make();
+  std::vector<Worker> workers;
+  Running running;
+  for (;;) {
+    if (processor->shutdown->load()) break;
+    if (drain_results(*processor, receiver, running) == Drain::Stop) break;
+    retire_graphs(*processor);
+    auto candidates = collect_candidates(*processor, running);
+    Result<std::vector<process_pack::ProcessPackEntry>> admitted;
+    {
+      std::lock_guard lock(processor->process_pack_mutex);
+      admitted = processor->process_pack.update(std::move(candidates));
+    }
+    if (!admitted) {
+      print_line(fmt::format("Unexpected error: {}", admitted.error()));
+      break;
+    }
+    for (const auto& entry : *admitted) {
+      auto input = prepare_worker(processor, entry);
+      if (!input) continue;
+      running.insert({entry.live_graph.get(), entry.node_id});
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      workers.push_back({std::thread([input = std::move(*input), sender = sender, done]() mutable {
+                           node_worker(std::move(input), std::move(sender));
+                           done->store(true);
+                         }),
+                         done});
+    }
+    join_finished(workers);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // No more results are taken: late workers report their undelivered results.
+  processor->mark_processing_stopped();
+  { auto gone = std::move(receiver); }
+  { auto gone = std::move(sender); }
+  for (Worker& w : workers) w.thread.join();
+  processor.reset();
+}
+
+}  // namespace tavrel_core::engine
