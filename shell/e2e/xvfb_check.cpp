@@ -8,12 +8,7 @@
 #include "ecs/app.hpp"
 #include "ecs/system.hpp"
 #include "ecs/transform.hpp"
-#include "shell/asset_server.hpp"
-#include "shell/camera.hpp"
-#include "shell/log.hpp"
-#include "shell/plugin.hpp"
-#include "shell/sprite.hpp"
-#include "shell/text.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 

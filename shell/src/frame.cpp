@@ -23,7 +23,8 @@ void send(ecs::World& w, T event) {
 
 Placement placement(const ecs::GlobalTransform& g) {
   // Sprites only turn about z: the quaternion's z and w give the angle.
-  const float angle = 2.0f * std::atan2(g.rotation.z, g.rotation.w);
+  const bool unrotated = g.rotation.z == 0.0f && g.rotation.w == 1.0f;
+  const float angle = unrotated ? 0.0f : 2.0f * std::atan2(g.rotation.z, g.rotation.w);
   return {g.translation.x, g.translation.y, g.translation.z, angle, g.scale.x, g.scale.y};
 }
 
@@ -104,6 +105,9 @@ DrawList extract_draw_list(ecs::World& world) {
                                                  : std::optional(placement(std::get<1>(*cameras.begin())));
   DrawListBuilder builder(camera.value_or(Placement{}), viewport, background);
   const VisibilityTest visible(world);
+  const auto* sprites = world.storage<Sprite>();
+  const auto* texts = world.storage<Text2d>();
+  builder.reserve((sprites ? sprites->size() : 0) + (texts ? texts->size() : 0));
   if (camera && assets) {
     for (auto [e, sprite, global] : world.query<ecs::Entity, const Sprite&, const ecs::GlobalTransform&>()) {
       const Image* image = assets->get().images().get(sprite.image);

@@ -5,6 +5,7 @@
 #include "ecs/transform.hpp"
 #include "shell/asset_server.hpp"
 #include "shell/frame.hpp"
+#include "shell/log.hpp"
 #include "shell/sdl_window.hpp"
 
 namespace shell {
@@ -33,6 +34,7 @@ void run_sdl(ecs::App& app) {
 }  // namespace
 
 void DefaultPlugins::build(ecs::App& app) const {
+  init_logging();
   app.insert_resource(window);
   app.insert_resource(Window{window.title, {window.width, window.height}, 1.0f, true});
   app.init_resource<ClearColor>();

@@ -73,6 +73,7 @@ class DrawListBuilder {
   void text(const Text2d& text, const Placement& at);
   void ui_text(const UiText& text);
 
+  void reserve(std::size_t world_items) { list_.world.reserve(world_items); }
   Vec2 world_to_screen(float x, float y) const;
   DrawList finish();
 

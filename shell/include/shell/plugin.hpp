@@ -28,7 +28,7 @@ struct DialogService {
   std::shared_ptr<Dialogs> dialogs;
 };
 
-// Resources: WindowSettings, Window, ClearColor (kept when already inserted), KeyInput,
+// Sends spdlog's default logger to the console at info level. Resources: WindowSettings, Window, ClearColor (kept when already inserted), KeyInput,
 // MouseInput, AssetServer (from the default assets folder unless already inserted),
 // DialogService (zenity unless already inserted). Events: KeyboardInput, ReceivedCharacter,
 // MouseButtonInput, MouseMotion, CursorMoved, WindowFocused, WindowCloseRequested,
