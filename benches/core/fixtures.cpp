@@ -1,0 +1,78 @@
+#include "fixtures.hpp"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <string>
+
+namespace tavrel_benches {
+
+namespace {
+
+std::uint64_t splitmix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+std::vector<float> noise(std::uint64_t count, std::uint64_t seed, float low, float high) {
+  std::vector<float> samples(count);
+  std::uint64_t state = seed;
+  for (float& s : samples) {
+    const float unit = static_cast<float>(splitmix(state) >> 40) / static_cast<float>(1 << 24);
+    s = low + unit * (high - low);
+  }
+  return samples;
+}
+
+tavrel_core::TransientBuffer::Memory noise_channel(Size size, std::uint64_t seed) {
+  return {size.width, size.height, noise(size.pixel_count(), seed)};
+}
+
+SlotImage gray_noise(Size size, std::uint64_t seed) {
+  return SlotImage::Gray{tavrel_core::TransientBufferContainer::make_shared(noise_channel(size, seed))};
+}
+
+SlotImage rgba_noise(Size size, std::uint64_t seed) {
+  SlotImage::Rgba rgba;
+  for (std::uint64_t c = 0; c < 4; ++c)
+    rgba.channels[c] = tavrel_core::TransientBufferContainer::make_shared(noise_channel(size, seed + c));
+  return rgba;
+}
+
+std::vector<std::uint8_t> picture(Size size, int channels) {
+  std::vector<std::uint8_t> pixels(size.pixel_count() * static_cast<std::uint64_t>(channels));
+  std::uint64_t state = 7;
+  std::size_t i = 0;
+  for (std::uint32_t y = 0; y < size.height; ++y) {
+    const float v = static_cast<float>(y) / static_cast<float>(size.height);
+    for (std::uint32_t x = 0; x < size.width; ++x) {
+      const float u = static_cast<float>(x) / static_cast<float>(size.width);
+      const float wave = std::sin(u * 17.0f + std::cos(v * 11.0f) * 3.0f) * std::cos(v * 13.0f - u * 5.0f);
+      for (int c = 0; c < channels; ++c) {
+        const float base = c == 3 ? 0.9f + 0.1f * wave : 0.5f + 0.35f * wave * (1.0f - 0.3f * static_cast<float>(c)) +
+                                                              0.1f * (c == 0 ? u : c == 1 ? v : u * v);
+        const float grain = static_cast<float>(splitmix(state) & 7) - 3.5f;
+        const float byte = std::clamp(base * 255.0f + grain, 0.0f, 255.0f);
+        pixels[i++] = static_cast<std::uint8_t>(byte);
+      }
+    }
+  }
+  return pixels;
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavrel_bench_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace tavrel_benches

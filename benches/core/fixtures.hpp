@@ -1,0 +1,39 @@
+#pragma once
+// Inputs of the benchmarks: channels of noise, slot images made of them, an 8-bit picture
+// for the codecs, and a temporary folder of the benchmark's own.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "tavrel_core/slot_image.hpp"
+#include "tavrel_core/values.hpp"
+
+namespace tavrel_benches {
+
+using tavrel_core::Size;
+using tavrel_core::SlotImage;
+
+// Samples spread evenly over [low, high), the same for the same seed.
+std::vector<float> noise(std::uint64_t count, std::uint64_t seed, float low = 0.05f, float high = 1.0f);
+tavrel_core::TransientBuffer::Memory noise_channel(Size size, std::uint64_t seed);
+SlotImage gray_noise(Size size, std::uint64_t seed);
+SlotImage rgba_noise(Size size, std::uint64_t seed);
+
+// Smooth shapes with a little grain, `channels` bytes per pixel: compresses like a photograph
+// rather than like noise or a flat colour.
+std::vector<std::uint8_t> picture(Size size, int channels);
+
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tavrel_benches

@@ -1,0 +1,81 @@
+// Image files: decoding a 4096² RGB PNG and a JPEG of the same picture.
+
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "figures.hpp"
+#include "fixtures.hpp"
+#include "tavrel_core/shared/image_codec.hpp"
+
+namespace tavrel_benches {
+namespace {
+
+constexpr Size side{4096, 4096};
+
+bool save(const std::filesystem::path& path, const void* data, std::size_t length) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
+  return static_cast<bool>(out);
+}
+
+bool write_rgb_png(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgb) {
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = side.width;
+  ihdr.height = side.height;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  spng_set_ihdr(ctx, &ihdr);
+  bool ok = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
+  std::size_t length = 0;
+  int rc = 0;
+  void* png = ok ? spng_get_png_buffer(ctx, &length, &rc) : nullptr;
+  ok = png != nullptr && save(path, png, length);
+  std::free(png);
+  spng_ctx_free(ctx);
+  return ok;
+}
+
+bool write_rgb_jpeg(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgb) {
+  tjhandle handle = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long length = 0;
+  bool ok = tjCompress2(handle, rgb.data(), static_cast<int>(side.width), 0, static_cast<int>(side.height), TJPF_RGB,
+                        &jpeg, &length, TJSAMP_420, 90, 0) == 0;
+  ok = ok && save(path, jpeg, length);
+  tjFree(jpeg);
+  tjDestroy(handle);
+  return ok;
+}
+
+void decode(benchmark::State& state, const char* file, bool (*write)(const std::filesystem::path&,
+                                                                        const std::vector<std::uint8_t>&)) {
+  TempFolder folder;
+  const auto path = folder.path() / file;
+  if (!write(path, picture(side, 3))) {
+    state.SkipWithError("could not write the picture");
+    return;
+  }
+  for (auto _ : state) {
+    auto image = tavrel_core::shared::decode_image_file(path);
+    if (!image) {
+      state.SkipWithError("decode failed");
+      break;
+    }
+    benchmark::DoNotOptimize(image);
+  }
+  report(state, {static_cast<double>(side.pixel_count()), "MP/s"});
+}
+
+void BM_DecodePngRgb(benchmark::State& state) { decode(state, "picture.png", write_rgb_png); }
+BENCHMARK(BM_DecodePngRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg); }
+BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tavrel_benches
