@@ -20,5 +20,17 @@ void BM_Copy(benchmark::State& state) {
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same copy into a new buffer, as every kernel makes its outputs: what fresh memory
+// from the system (page faults, zeroed pages, unmapping) costs on top of the limit.
+void BM_CopyToNewBuffer(benchmark::State& state) {
+  const std::vector<float> source(std::size_t{kernel_side} * kernel_side, 0.25f);
+  for (auto _ : state) {
+    std::vector<float> target(source);
+    benchmark::DoNotOptimize(target.data());
+  }
+  report_bandwidth(state, 2.0 * static_cast<double>(source.size() * sizeof(float)));
+}
+BENCHMARK(BM_CopyToNewBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 }  // namespace tavrel_benches

@@ -1,4 +1,5 @@
-// Image files: decoding a 4096² RGB PNG and a JPEG of the same picture.
+// Image files: decoding a 4096² RGB PNG and a JPEG of the same picture, and saving a 4096²
+// RGBA image as PNG through the `Write` kind (8-bit conversion included).
 
 #include <spng.h>
 #include <turbojpeg.h>
@@ -8,6 +9,7 @@
 
 #include "figures.hpp"
 #include "fixtures.hpp"
+#include "tavrel_core/node/write.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
 
 namespace tavrel_benches {
@@ -76,6 +78,33 @@ BENCHMARK(BM_DecodePngRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg); }
 BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The picture as four float channels.
+SlotImage rgba_picture() {
+  const std::vector<std::uint8_t> bytes = picture(side, 4);
+  std::vector<tavrel_core::TransientBuffer::Memory> channels(4, {side.width, side.height, {}});
+  for (auto& c : channels) c.samples.resize(side.pixel_count());
+  for (std::size_t i = 0; i < side.pixel_count(); ++i) {
+    for (std::size_t c = 0; c < 4; ++c) channels[c].samples[i] = static_cast<float>(bytes[4 * i + c]) / 255.0f;
+  }
+  return *SlotImage::from_rgba(std::move(channels));
+}
+
+void BM_WritePngRgba(benchmark::State& state) {
+  TempFolder folder;
+  const auto path = folder.path() / "out.png";
+  const std::vector<tavrel_core::SharedSlotData> inputs = {std::make_shared<const tavrel_core::SlotData>(
+      tavrel_core::SlotData{rgba_picture(), tavrel_core::NodeId{1}, tavrel_core::SlotId{0}})};
+  for (auto _ : state) {
+    auto out = tavrel_core::node::write::process(inputs, path);
+    if (!out) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  report(state, {static_cast<double>(side.pixel_count()), "MP/s"});
+}
+BENCHMARK(BM_WritePngRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tavrel_benches

@@ -41,9 +41,10 @@ Result<std::vector<SharedSlotData>> process(std::span<const SharedSlotData> inpu
     return SlotImage::from_value(s.width, s.height, 0.0f, other.is_rgba());
   };
   const SlotImage left = left_input ? left_input->slot_image : filled_like(right_input->slot_image);
-  Result<SlotImage> right = filled_like(left);
-  if (left_input && right_input) right = right_input->slot_image.as_kind(left.is_rgba());
-  if (!left_input) right = right_input->slot_image;
+  // A side is filled only when it is missing: a filled image is a whole new buffer.
+  Result<SlotImage> right = !right_input ? Result<SlotImage>(filled_like(left))
+                            : left_input ? right_input->slot_image.as_kind(left.is_rgba())
+                                         : Result<SlotImage>(right_input->slot_image);
   if (!right) return std::unexpected(right.error());
 
   // Red, green and blue (or gray) of both sides; the alphas take no part.

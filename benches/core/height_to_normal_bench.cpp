@@ -1,0 +1,32 @@
+// The `HeightToNormal` kind on a 4096² height map; held against the copy limit.
+
+#include "figures.hpp"
+#include "fixtures.hpp"
+#include "tavrel_core/node/height_to_normal.hpp"
+#include "tavrel_core/node/process_shared.hpp"
+
+namespace tavrel_benches {
+namespace {
+
+void BM_HeightToNormal(benchmark::State& state) {
+  constexpr Size side{kernel_side, kernel_side};
+  const tavrel_core::Node node =
+      tavrel_core::Node::with_id(tavrel_core::NodeType::HeightToNormal{}, tavrel_core::NodeId{1});
+  const std::vector<tavrel_core::SharedSlotData> inputs = {tavrel_core::node::process_shared::slot_data(
+      gray_noise(side, 1), node.node_id, node.node_type.input_slot_with_name("input")->slot_id)};
+  const std::atomic<bool> shutdown{false};
+  for (auto _ : state) {
+    auto out = tavrel_core::node::height_to_normal::process(shutdown, inputs, node);
+    if (!out || out->size() != 1) {
+      state.SkipWithError("no normal map");
+      break;
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  // The height map read; red, green, blue and alpha written.
+  report_bandwidth(state, static_cast<double>(side.pixel_count()) * 5 * sizeof(float), Ratio::AtLeast, 0.4);
+}
+BENCHMARK(BM_HeightToNormal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tavrel_benches
