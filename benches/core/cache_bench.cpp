@@ -42,13 +42,15 @@ class PlainFiles {
     return true;
   }
 
+  // Into a new buffer each, as a reload must make one.
   bool read(std::vector<std::vector<float>>& channels) const {
     for (std::size_t i = 0; i < channels.size(); ++i) {
       const int fd = ::open(path(i).c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) return false;
-      channels[i].resize(side.pixel_count());
-      const ssize_t n = ::read(fd, channels[i].data(), buffer_bytes);
+      std::vector<float> samples(side.pixel_count());
+      const ssize_t n = ::read(fd, samples.data(), buffer_bytes);
       if (::close(fd) != 0 || n != static_cast<ssize_t>(buffer_bytes)) return false;
+      channels[i] = std::move(samples);
     }
     return true;
   }

@@ -96,18 +96,29 @@ Result<Fd> open_folder(const std::filesystem::path& folder) {
 std::uint64_t content_hash(std::uint64_t salt, std::span<const float> samples) {
   siphash::SipHasher13 hasher;
   hasher.write_u64(salt);
-  constexpr std::size_t chunk_samples = 1024;
-  std::array<std::byte, 12 * chunk_samples> chunk;
-  for (std::size_t start = 0; start < samples.size(); start += chunk_samples) {
-    const std::size_t count = std::min(chunk_samples, samples.size() - start);
+  // After the salt the stream stays on 8-byte words: two samples with their length words
+  // are exactly three words, fed to the rounds without a byte-wise copy.
+  constexpr std::uint64_t length_word = 4;
+  constexpr std::size_t chunk_pairs = 512;
+  std::array<std::uint64_t, 3 * chunk_pairs> words;
+  const std::size_t pairs = samples.size() / 2;
+  for (std::size_t start = 0; start < pairs; start += chunk_pairs) {
+    const std::size_t count = std::min(chunk_pairs, pairs - start);
     for (std::size_t i = 0; i < count; ++i) {
-      std::byte* p = chunk.data() + 12 * i;
-      const std::uint32_t bits = std::bit_cast<std::uint32_t>(samples[start + i]);
-      p[0] = std::byte{4};
-      for (int b = 1; b < 8; ++b) p[b] = std::byte{0};
-      for (int b = 0; b < 4; ++b) p[8 + b] = std::byte(bits >> (8 * b));
+      const std::uint64_t a = std::bit_cast<std::uint32_t>(samples[2 * (start + i)]);
+      const std::uint64_t b = std::bit_cast<std::uint32_t>(samples[2 * (start + i) + 1]);
+      words[3 * i] = length_word;
+      words[3 * i + 1] = a | (length_word << 32);
+      words[3 * i + 2] = b << 32;
     }
-    hasher.write(std::span(chunk).first(12 * count));
+    hasher.write_words(std::span(words).first(3 * count));
+  }
+  if (samples.size() % 2 != 0) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(samples.back());
+    const std::array<std::byte, 4> last = {std::byte(bits), std::byte(bits >> 8), std::byte(bits >> 16),
+                                           std::byte(bits >> 24)};
+    hasher.write_u64(length_word);
+    hasher.write(last);
   }
   return hasher.finish();
 }

@@ -70,6 +70,23 @@ void SipHasher<C, D>::write_u64(std::uint64_t value) {
 }
 
 template <int C, int D>
+void SipHasher<C, D>::write_words(std::span<const std::uint64_t> words) {
+  if (tail_length_ != 0) {
+    for (std::uint64_t word : words) write_u64(word);
+    return;
+  }
+  length_ += 8 * words.size();
+  // A local state: the words could alias it, which would keep it out of registers.
+  std::array<std::uint64_t, 4> v = v_;
+  for (std::uint64_t word : words) {
+    v[3] ^= word;
+    for (int i = 0; i < C; ++i) round(v);
+    v[0] ^= word;
+  }
+  v_ = v;
+}
+
+template <int C, int D>
 std::uint64_t SipHasher<C, D>::finish() const {
   SipHasher copy = *this;
   const std::uint64_t last = load_le(tail_.data(), tail_length_) | (length_ << 56);

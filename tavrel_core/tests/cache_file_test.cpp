@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <fstream>
@@ -45,6 +46,21 @@ TEST(CacheFile, HashCoversSaltThenLengthWordAndBytesPerSample) {
   const std::vector<float> samples = {1.0f, -2.0f};
   EXPECT_EQ(content_hash(0x0102030405060708, samples), siphash::siphash13(std::as_bytes(std::span(stream))));
   EXPECT_EQ(content_hash(0x0102030405060708, {}), siphash::siphash13(std::as_bytes(std::span(stream).first(8))));
+}
+
+TEST(CacheFile, HashOfAnyCountMatchesTheByteStream) {
+  // Odd counts end on half a word; long ones cross the hasher's internal chunks.
+  for (std::size_t count : {1u, 3u, 1023u, 1024u, 1025u, 3001u}) {
+    std::vector<float> samples(count);
+    std::vector<unsigned char> stream = {9, 0, 0, 0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+      samples[i] = static_cast<float>(i) * -0.37f + 0.5f;
+      const auto bits = std::bit_cast<std::uint32_t>(samples[i]);
+      stream.insert(stream.end(), {4, 0, 0, 0, 0, 0, 0, 0});
+      for (int b = 0; b < 4; ++b) stream.push_back(static_cast<unsigned char>(bits >> (8 * b)));
+    }
+    EXPECT_EQ(content_hash(9, samples), siphash::siphash13(std::as_bytes(std::span(stream)))) << count;
+  }
 }
 
 TEST(CacheFile, WritesRawSamplesNamedByHashAndReadsThemBackOnce) {

@@ -62,5 +62,24 @@ TEST(SipHash, PiecewiseWritesHashLikeOneWrite) {
   }
 }
 
+TEST(SipHash, WordsHashLikeTheirLittleEndianBytes) {
+  // Counting bytes 0..63 after a lead of 0, 3 or 8 bytes: the words go straight into the
+  // rounds only when no partial block is pending.
+  const auto bytes = counting_bytes(64);
+  for (std::size_t lead : {0, 3, 8}) {
+    std::vector<std::uint64_t> words;
+    for (std::size_t at = lead; at + 8 <= bytes.size(); at += 8) {
+      std::uint64_t word = 0;
+      for (int b = 0; b < 8; ++b) word |= std::uint64_t(std::to_integer<std::uint8_t>(bytes[at + b])) << (8 * b);
+      words.push_back(word);
+    }
+    SipHasher13 hasher;
+    hasher.write(std::span(bytes).first(lead));
+    hasher.write_words(words);
+    hasher.write(std::span(bytes).subspan(lead + 8 * words.size()));
+    EXPECT_EQ(hasher.finish(), 0x75e05fd5bbc870c6u) << lead;
+  }
+}
+
 }  // namespace
 }  // namespace tavrel_core::siphash

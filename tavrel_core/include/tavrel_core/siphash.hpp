@@ -17,6 +17,8 @@ class SipHasher {
 
   void write(std::span<const std::byte> bytes);
   void write_u64(std::uint64_t value);  // as 8 little-endian bytes
+  // Each as 8 little-endian bytes; straight into the rounds when no partial block is pending.
+  void write_words(std::span<const std::uint64_t> words);
   std::uint64_t finish() const;
 
  private:
