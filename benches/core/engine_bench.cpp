@@ -54,10 +54,11 @@ bool await_clean(const SharedLiveGraph& graph, const std::vector<NodeId>& ids) {
   return true;
 }
 
-// (a) Value → Mix Add → … → OutputGray at 1 × 1: from the edit of the value to the output
-// `Clean`, per node; what the engine itself costs per step of a chain.
-void BM_EngineChain200(benchmark::State& state) {
-  constexpr int node_count = 200;
+// (a) Value → Mix Add → … → OutputGray at 1 × 1, `range(0)` nodes in all: from the edit of
+// the value to the output `Clean`, per node; what the engine itself costs per step of a
+// chain. The short chain shows the fixed cost of one engine pass.
+void BM_EngineChain(benchmark::State& state) {
+  const int node_count = static_cast<int>(state.range(0));
   Engine engine;
   const SharedLiveGraph graph = engine.new_graph();
   NodeId value;
@@ -99,7 +100,7 @@ void BM_EngineChain200(benchmark::State& state) {
   const double ms_per_node = total * 1e3 / static_cast<double>(state.iterations()) / node_count;
   report(state, {ms_per_node, "ms/node", false}, {ms_per_node, "ms/node", Ratio::AtMost, 1.2});
 }
-BENCHMARK(BM_EngineChain200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_EngineChain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // `count` Mix nodes, each mixing one shared 2048² embedded channel with itself.
 struct Independent {

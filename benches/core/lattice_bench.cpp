@@ -100,8 +100,10 @@ void lattice(benchmark::State& state, Operation operation) {
     total += seconds;
   }
   const double per_node = total / static_cast<double>(state.iterations()) / static_cast<double>(lattice.node_count);
+  // Ordered maps and sets allow a log factor; a walk over every edge per node would make the
+  // ratio the node-count ratio itself (16 at side 32).
   report(state, {per_node * 1e6, "us/node", false},
-         {per_node / reference, "of 8-side/node", Ratio::AtMost, 2.0});
+         {per_node / reference, "of 8-side per node", Ratio::AtMost, 3.0});
 }
 
 void BM_LatticeMarkDirty(benchmark::State& state) { lattice(state, Operation::MarkDirty); }

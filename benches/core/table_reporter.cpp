@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <ostream>
+#include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -37,12 +39,26 @@ std::string time_text(double seconds) {
 std::string display_name(const benchmark::BenchmarkReporter::Run& run) {
   std::string name = run.benchmark_name();
   if (name.starts_with("BM_")) name.erase(0, 3);
-  // The timing flavour is the same for every row.
+  // How each row was timed is the benchmark's business, not the reader's.
   for (const char* suffix : {"/manual_time", "/real_time"}) {
     const auto at = name.find(suffix);
     if (at != std::string::npos) name.erase(at, std::string(suffix).size());
   }
+  if (const auto at = name.find("/iterations:"); at != std::string::npos) {
+    const auto end = name.find('/', at + 1);
+    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  }
   return name;
+}
+
+// The baseline first, then kernels, conversions, resizing, files, the cache and the engine.
+std::size_t group_of(const std::string& name) {
+  static constexpr const char* order[] = {"Copy",   "Mix",    "HeightToNormal", "ToU8",  "AsKind", "Resize",
+                                          "Decode", "Write",  "Cache",          "Engine", "Lattice"};
+  for (std::size_t i = 0; i < std::size(order); ++i) {
+    if (name.starts_with(order[i])) return i;
+  }
+  return std::size(order);
 }
 
 const benchmark::Counter* find(const benchmark::UserCounters& counters, const char* name) {
@@ -57,19 +73,17 @@ bool TableReporter::ReportContext(const Context& context) {
   out << fmt::format("Tavrel core benchmarks: {} processors, {} MHz; same-run copy baseline {:.2f} GB/s\n",
                      std::thread::hardware_concurrency(), static_cast<long>(context.cpu_info.cycles_per_second / 1e6),
                      copy_bytes_per_second() * 1e-9);
-  out << fmt::format("{:<{}} {:>10}  {:>16}  {:>20}  {}\n", "benchmark", name_width, "time", "figure", "ratio",
-                     "target");
   out.flush();
   return true;
 }
 
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
-  std::ostream& out = GetOutputStream();
   for (const Run& run : runs) {
     std::string name = display_name(run);
     if (run.run_type == Run::RT_Aggregate) name += "_" + run.aggregate_name;
+    GetErrorStream() << "  done: " << name << std::endl;
     if (run.error_occurred) {
-      out << fmt::format("{:<{}} error: {}\n", name, name_width, run.error_message);
+      rows_.push_back({group_of(name), fmt::format("{:<{}} error: {}\n", name, name_width, run.error_message)});
       continue;
     }
     const std::string& label = run.report_label;
@@ -93,14 +107,19 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
                              met ? "met" : "MISSED");
       }
     }
-    out << fmt::format("{:<{}} {:>10}  {:>16}  {:>20}  {}\n", name, name_width, time_text(seconds), figure, ratio,
-                       target);
+    rows_.push_back({group_of(name), fmt::format("{:<{}} {:>10}  {:>16}  {:>24}  {}\n", name, name_width,
+                                                 time_text(seconds), figure, ratio, target)});
   }
-  out.flush();
 }
 
 void TableReporter::Finalize() {
-  GetOutputStream() << fmt::format("Targets: {} met, {} missed.\n", met_, missed_);
+  std::ostream& out = GetOutputStream();
+  out << fmt::format("{:<{}} {:>10}  {:>16}  {:>24}  {}\n", "benchmark", name_width, "time", "figure", "ratio",
+                     "target");
+  std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.group < b.group; });
+  for (const Row& row : rows_) out << row.text;
+  out << fmt::format("Targets: {} met, {} missed.\n", met_, missed_);
+  out.flush();
 }
 
 }  // namespace tavrel_benches

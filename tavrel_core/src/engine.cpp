@@ -129,13 +129,12 @@ std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor&
   auto graphs = processor.live_graphs.read();
   for (const SharedLiveGraph& shared : *graphs) {
     auto graph = shared->write();
-    std::vector<NodeId> ids;
+    std::vector<NodeId> wanted;
     for (const auto& [id, state] : graph->node_states()) {
-      if (!is_candidate(state, graph->auto_update)) continue;
-      auto processable = graph->processable_nodes(id);
-      ids.insert(ids.end(), processable.begin(), processable.end());
+      if (is_candidate(state, graph->auto_update)) wanted.push_back(id);
     }
-    for (NodeId id : unique_sorted(std::move(ids))) {
+    // One walk for all of them: in a chain every node shares its ancestors with the next.
+    for (NodeId id : graph->processable_nodes(wanted)) {
       if (running.contains({shared.get(), id})) continue;
       if (auto node = graph->node(id)) candidates.push_back({node->priority, shared, id});
     }

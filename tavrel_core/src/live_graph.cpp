@@ -89,19 +89,28 @@ Result<void> LiveGraph::can_connect(NodeId output_node, NodeId input_node, SlotI
   return node_graph_.can_connect(output_node, input_node, output_slot, input_slot);
 }
 
-std::vector<NodeId> LiveGraph::processable_nodes(NodeId id) const {
+std::vector<NodeId> LiveGraph::processable_nodes(NodeId id) const { return processable_nodes(std::span(&id, 1)); }
+
+std::vector<NodeId> LiveGraph::processable_nodes(std::span<const NodeId> ids) const {
+  // (child, parent) of every edge, sorted without repeats: each node's parents, ascending,
+  // are one range of it, so a node costs its own edges rather than a walk over all of them.
+  std::vector<std::pair<NodeId, NodeId>> parent_edges;
+  parent_edges.reserve(node_graph_.edges().size());
+  for (const Edge& e : node_graph_.edges()) parent_edges.emplace_back(e.input_id, e.output_id);
+  std::sort(parent_edges.begin(), parent_edges.end());
+  parent_edges.erase(std::unique(parent_edges.begin(), parent_edges.end()), parent_edges.end());
   std::vector<NodeId> answer;
   // A pending parent reached along several paths is expanded once: same answer, bounded work.
   std::set<NodeId> expanded;
-  std::vector<NodeId> to_expand = {id};
+  std::vector<NodeId> to_expand(ids.rbegin(), ids.rend());
   while (!to_expand.empty()) {
     const NodeId current = to_expand.back();
     to_expand.pop_back();
     if (!expanded.insert(current).second) continue;
-    std::vector<NodeId> parents = node_graph_.parents(current);
-    sort_unique(parents);
+    auto edge = std::lower_bound(parent_edges.begin(), parent_edges.end(), std::pair(current, NodeId{0}));
     bool waiting = false;
-    for (NodeId p : parents) {
+    for (; edge != parent_edges.end() && edge->first == current; ++edge) {
+      const NodeId p = edge->second;
       const auto state = node_state(p);
       if (!state) continue;
       if (is_pending(*state)) {
@@ -178,11 +187,20 @@ Result<Edge> LiveGraph::remove_edge(const Edge& edge) {
 }
 
 Result<void> LiveGraph::set_state(NodeId id, NodeState state) {
+  ChildLists children;
+  if (state == NodeState::Dirty) {
+    // The children of every node from one walk over the edges, so a spread costs each
+    // node its own edges; listed in ascending order without repeats.
+    for (const Node& n : node_graph_.nodes()) children[n.node_id];
+    for (const Edge& e : node_graph_.edges()) children[e.output_id].push_back(e.input_id);
+    for (auto& [node, list] : children) sort_unique(list);
+  }
   std::set<NodeId> visited;
-  return set_state_visiting(id, state, visited);
+  return set_state_visiting(id, state, children, visited);
 }
 
-Result<void> LiveGraph::set_state_visiting(NodeId id, NodeState state, std::set<NodeId>& visited) {
+Result<void> LiveGraph::set_state_visiting(NodeId id, NodeState state, const ChildLists& children,
+                                           std::set<NodeId>& visited) {
   const auto it = node_states_.find(id);
   if (it == node_states_.end()) return std::unexpected(CoreError::InvalidNodeId);
   if (it->second == state) return {};
@@ -191,10 +209,11 @@ Result<void> LiveGraph::set_state_visiting(NodeId id, NodeState state, std::set<
     // A node reached along two paths of one spread is marked once, so a running node stays
     // `ProcessingDirty` instead of passing on to `Dirty`.
     if (!visited.insert(id).second) return {};
-    auto children = node_graph_.children(id);
-    if (!children) return std::unexpected(children.error());
-    for (NodeId child : *children) {
-      if (auto ok = set_state_visiting(child, NodeState::Dirty, visited); !ok) return ok;
+    // Only nodes of the graph have children lists.
+    const auto listed = children.find(id);
+    if (listed == children.end()) return std::unexpected(CoreError::InvalidNodeId);
+    for (NodeId child : listed->second) {
+      if (auto ok = set_state_visiting(child, NodeState::Dirty, children, visited); !ok) return ok;
     }
     if (it->second == NodeState::Processing) {
       stored = NodeState::ProcessingDirty;

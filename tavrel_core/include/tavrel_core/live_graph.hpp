@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tavrel_core/error.hpp"
@@ -60,6 +62,9 @@ class LiveGraph {
   Result<void> can_connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) const;
   // The nodes the engine can start now on behalf of this one, ascending.
   std::vector<NodeId> processable_nodes(NodeId id) const;
+  // The union of `processable_nodes` of every id, ascending; an ancestor shared by several
+  // of them is looked at once.
+  std::vector<NodeId> processable_nodes(std::span<const NodeId> ids) const;
 
   // Changing.
   NodeId new_id();
@@ -121,7 +126,8 @@ class LiveGraph {
 
  private:
   void added(NodeId id, const std::shared_ptr<Priority>& priority);
-  Result<void> set_state_visiting(NodeId id, NodeState state, std::set<NodeId>& visited);
+  using ChildLists = std::unordered_map<NodeId, std::vector<NodeId>>;
+  Result<void> set_state_visiting(NodeId id, NodeState state, const ChildLists& children, std::set<NodeId>& visited);
 
   NodeGraph node_graph_;
   std::deque<SharedSlotData> slot_datas_;
