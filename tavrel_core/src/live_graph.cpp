@@ -188,7 +188,9 @@ Result<Edge> LiveGraph::remove_edge(const Edge& edge) {
 
 Result<void> LiveGraph::set_state(NodeId id, NodeState state) {
   ChildLists children;
-  if (state == NodeState::Dirty) {
+  const auto current = node_states_.find(id);
+  // Nothing spreads from a node that already has the state: no lists to build.
+  if (state == NodeState::Dirty && !(current != node_states_.end() && current->second == state)) {
     // The children of every node from one walk over the edges, so a spread costs each
     // node its own edges; listed in ascending order without repeats.
     for (const Node& n : node_graph_.nodes()) children[n.node_id];

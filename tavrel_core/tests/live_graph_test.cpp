@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -230,6 +231,15 @@ TEST_F(LiveGraphTest, ProcessableNodes) {
     g.node_states()[p1] = c.p1;
     g.node_states()[p2] = c.p2;
     EXPECT_EQ(g.processable_nodes(n), c.expected) << debug_text(c.q) << " " << debug_text(c.p1) << " " << debug_text(c.p2);
+    // Asked for several nodes at once: the union of the answers for each, ascending.
+    Ids united;
+    for (NodeId id : {n, p2, p1}) {
+      const Ids one = g.processable_nodes(id);
+      united.insert(united.end(), one.begin(), one.end());
+    }
+    std::sort(united.begin(), united.end());
+    united.erase(std::unique(united.begin(), united.end()), united.end());
+    EXPECT_EQ(g.processable_nodes(Ids{n, p2, p1}), united) << debug_text(c.q) << " " << debug_text(c.p1);
   }
   EXPECT_EQ(g.processable_nodes(q), (Ids{q}));
 }
