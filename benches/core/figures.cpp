@@ -9,21 +9,20 @@ namespace tavrel_benches {
 
 namespace {
 
+// The best of several copies: the limit is what the memory gives when nothing is in the way.
 double measure_copy() {
   const std::size_t count = std::size_t{kernel_side} * kernel_side;
   std::vector<float> source(count, 0.25f);
   std::vector<float> target(count, 0.0f);
-  std::vector<double> rates;
-  for (int i = 0; i < 11; ++i) {
+  double best = 0;
+  for (int i = 0; i < 9; ++i) {
     const auto start = std::chrono::steady_clock::now();
     std::memcpy(target.data(), source.data(), count * sizeof(float));
     benchmark::ClobberMemory();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    rates.push_back(2.0 * static_cast<double>(count * sizeof(float)) / took.count());
+    best = std::max(best, 2.0 * static_cast<double>(count * sizeof(float)) / took.count());
   }
-  // The median: one slow copy (another process, a page fault) must not set the bar.
-  std::nth_element(rates.begin(), rates.begin() + 5, rates.end());
-  return rates[5];
+  return best;
 }
 
 double unit_scale(const std::string& unit) {
@@ -39,10 +38,7 @@ benchmark::Counter counter(double value, bool per_second) {
 
 }  // namespace
 
-double copy_bytes_per_second() {
-  static const double rate = measure_copy();
-  return rate;
-}
+double copy_bytes_per_second() { return measure_copy(); }
 
 void report(benchmark::State& state, const Figure& figure) { report(state, figure, Ratio{}); }
 

@@ -70,7 +70,7 @@ const benchmark::Counter* find(const benchmark::UserCounters& counters, const ch
 
 bool TableReporter::ReportContext(const Context& context) {
   std::ostream& out = GetOutputStream();
-  out << fmt::format("Tavrel core benchmarks: {} processors, {} MHz; same-run copy baseline {:.2f} GB/s\n",
+  out << fmt::format("Tavrel core benchmarks: {} processors, {} MHz; copy baseline now {:.2f} GB/s, measured again after each kernel\n",
                      std::thread::hardware_concurrency(), static_cast<long>(context.cpu_info.cycles_per_second / 1e6),
                      copy_bytes_per_second() * 1e-9);
   out.flush();
