@@ -1,6 +1,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -94,8 +95,9 @@ Result<DecodedImage> decode_stb(Bytes file, StbFormat format) {
   if (!stbi_info_from_callbacks(&Reader::callbacks, &header, &width, &height, &channels) || header.overran) {
     return std::unexpected(CoreError::image("bad " + name + " header"));
   }
-  if (auto ok = check_decoded_size(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), file.size());
-      !ok) {
+  // The library reports the height of a top-down BMP negated.
+  const auto side = [](int v) { return static_cast<std::uint64_t>(std::abs(static_cast<long long>(v))); };
+  if (auto ok = check_decoded_size(side(width), side(height), file.size()); !ok) {
     return std::unexpected(ok.error());
   }
   Reader body{file, 0, false};

@@ -86,6 +86,7 @@ struct Layout {
   std::uint16_t sample_format = SAMPLEFORMAT_UINT;
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
   std::uint16_t extra_samples = 0;
+  bool tiled = false;
 
   bool gray() const { return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE; }
   std::uint8_t channels() const {
@@ -93,11 +94,12 @@ struct Layout {
     return extra_samples > 0 ? 4 : 3;
   }
   // Strips of 8- or 16-bit gray or RGB samples we unpack ourselves, keeping straight alpha
-  // straight; everything else goes through the library's RGBA reader.
+  // straight; everything else goes through the library's RGBA reader. Extra samples
+  // announced beyond the pixel's sample count would have us read past each line.
   bool direct() const {
     const bool enough_samples = gray() ? samples >= 1 : photometric == PHOTOMETRIC_RGB && samples >= 3;
-    return enough_samples && (bits == 8 || bits == 16) && planar == PLANARCONFIG_CONTIG &&
-           sample_format == SAMPLEFORMAT_UINT && orientation == ORIENTATION_TOPLEFT;
+    return enough_samples && channels() <= samples && !tiled && (bits == 8 || bits == 16) &&
+           planar == PLANARCONFIG_CONTIG && sample_format == SAMPLEFORMAT_UINT && orientation == ORIENTATION_TOPLEFT;
   }
 };
 
@@ -115,6 +117,7 @@ Layout read_layout(TIFF* tif) {
   }
   std::uint16_t* kinds = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &l.extra_samples, &kinds);
+  l.tiled = TIFFIsTiled(tif) != 0;
   return l;
 }
 

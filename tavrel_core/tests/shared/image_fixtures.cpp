@@ -178,7 +178,6 @@ Bytes tiff_file(const TiffSpec& spec) {
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
     if (spec.unassociated_alpha) {
       const std::uint16_t kinds[1] = {EXTRASAMPLE_UNASSALPHA};
       TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, kinds);
@@ -189,17 +188,38 @@ Bytes tiff_file(const TiffSpec& spec) {
       TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
     }
     const std::size_t per_row = std::size_t{spec.width} * spec.samples;
-    for (std::uint32_t y = 0; y < spec.height; ++y) {
-      Bytes row;
-      for (std::size_t i = 0; i < per_row; ++i) {
-        const std::uint16_t v = spec.data[y * per_row + i];
-        if (spec.bits == 16) {
-          row.resize(row.size() + 2);
-          std::memcpy(&row[row.size() - 2], &v, 2);
-        } else {
-          row.push_back(static_cast<std::uint8_t>(v));
+    auto put = [&](Bytes& out, std::uint16_t v) {
+      if (spec.bits == 16) {
+        out.resize(out.size() + 2);
+        std::memcpy(&out[out.size() - 2], &v, 2);
+      } else {
+        out.push_back(static_cast<std::uint8_t>(v));
+      }
+    };
+    if (spec.tiled) {
+      constexpr std::uint32_t side = 16;
+      TIFFSetField(tif, TIFFTAG_TILEWIDTH, side);
+      TIFFSetField(tif, TIFFTAG_TILELENGTH, side);
+      for (std::uint32_t ty = 0; ty < spec.height; ty += side) {
+        for (std::uint32_t tx = 0; tx < spec.width; tx += side) {
+          Bytes tile;
+          for (std::uint32_t y = ty; y < ty + side; ++y) {
+            for (std::uint32_t x = tx; x < tx + side; ++x) {
+              for (int c = 0; c < spec.samples; ++c) {
+                const bool inside = x < spec.width && y < spec.height;
+                put(tile, inside ? spec.data[y * per_row + x * spec.samples + static_cast<std::size_t>(c)] : 0);
+              }
+            }
+          }
+          TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0);
         }
       }
+      return;
+    }
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+    for (std::uint32_t y = 0; y < spec.height; ++y) {
+      Bytes row;
+      for (std::size_t i = 0; i < per_row; ++i) put(row, spec.data[y * per_row + i]);
       TIFFWriteScanline(tif, row.data(), y, 0);
     }
   });
@@ -222,6 +242,18 @@ Bytes tiff_with_header_size(Bytes tiff, std::uint32_t width, std::uint32_t heigh
     tiff[at + 2] = 4;  // LONG
     tiff[at + 3] = 0;
     for (int i = 0; i < 4; ++i) tiff[at + 8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+  return tiff;
+}
+
+Bytes tiff_with_tag_renamed(Bytes tiff, std::uint16_t from, std::uint16_t to) {
+  const std::size_t dir = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | std::size_t{tiff[7]} << 24;
+  const std::size_t entries = tiff[dir] | tiff[dir + 1] << 8;
+  for (std::size_t e = 0; e < entries; ++e) {
+    const std::size_t at = dir + 2 + e * 12;
+    if ((tiff[at] | tiff[at + 1] << 8) != from) continue;
+    tiff[at] = static_cast<std::uint8_t>(to);
+    tiff[at + 1] = static_cast<std::uint8_t>(to >> 8);
   }
   return tiff;
 }

@@ -50,10 +50,13 @@ struct TiffSpec {
   bool unassociated_alpha = false;  // the last sample is straight alpha
   std::vector<std::uint16_t> data;  // samples, or palette indices
   std::vector<std::uint16_t> colormap;  // 3 × 2^bits entries (reds, greens, blues) for palette files
+  bool tiled = false;  // 16 x 16 tiles instead of strips of one row
 };
 Bytes tiff_file(const TiffSpec& spec);
 // The same (little-endian) file with the directory's width and height replaced.
 Bytes tiff_with_header_size(Bytes tiff, std::uint32_t width, std::uint32_t height);
+// The same (little-endian) file with the directory entry of tag `from` relabelled `to`.
+Bytes tiff_with_tag_renamed(Bytes tiff, std::uint16_t from, std::uint16_t to);
 
 Bytes bmp_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels);
 // Written by the library: run-length encoded, bottom-left origin.

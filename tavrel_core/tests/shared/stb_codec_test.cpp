@@ -12,6 +12,12 @@ using fixtures::Bytes;
 const Bytes rgb_rows = {255, 0, 0, 0, 0, 255};
 const Bytes rgba_rows = {255, 0, 0, 10, 0, 0, 255, 20};
 
+Bytes top_down(Bytes bmp) {
+  const std::int32_t height = -(bmp[22] | bmp[23] << 8 | bmp[24] << 16 | bmp[25] << 24);
+  for (int i = 0; i < 4; ++i) bmp[22 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(height >> (8 * i));
+  return bmp;
+}
+
 TEST(StbDecoding, BmpGifAndTgaLayouts) {
   struct Case {
     const char* name;
@@ -23,6 +29,8 @@ TEST(StbDecoding, BmpGifAndTgaLayouts) {
   const Case cases[] = {
       {"bmp rgb", "a.bmp", fixtures::bmp_file(1, 2, 3, rgb_rows), 3, rgb_rows},
       {"bmp rgba", "a.BMP", fixtures::bmp_file(1, 2, 4, rgba_rows), 4, rgba_rows},
+      // A negative height stores the rows top-down: the file's bottom-up rows come out flipped.
+      {"bmp top-down", "a.bmp", top_down(fixtures::bmp_file(1, 2, 3, rgb_rows)), 3, {0, 0, 255, 255, 0, 0}},
       {"gif palette", "a.gif", fixtures::gif_file(2, 1, {0, 0, 0, 255, 255, 255}, {1, 0}), 4,
        {255, 255, 255, 255, 0, 0, 0, 255}},
       {"tga rle, bottom-left", "a.tga", fixtures::tga_rle_file(1, 2, 3, rgb_rows), 3, rgb_rows},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "image_fixtures.hpp"
 #include "tavrel_core/shared/image_codec.hpp"
@@ -28,6 +29,8 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
       {"rgb 16-bit", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x0040}, {}}, 3, {255, 128, 0}},
       {"gray 16-bit", {2, 1, 1, 16, 1, false, {0, 0xffff}, {}}, 1, {0, 255}},
       {"palette", {2, 1, 1, 8, 3, false, {1, 2}, colormap}, 3, {255, 0, 0, 0, 128, 0}},
+      {"gray, tiled", {3, 2, 1, 8, 1, false, {1, 2, 3, 4, 5, 6}, {}, true}, 1, {1, 2, 3, 4, 5, 6}},
+      {"rgb 16-bit, tiled", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x0040}, {}, true}, 3, {255, 128, 0}},
   };
   fixtures::TempDir dir;
   for (const auto& c : cases) {
@@ -49,6 +52,19 @@ TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
   EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for 30000x30000 pixels");
+}
+
+TEST(TiffDecoding, ExtraSamplesAreNotReadPastThePixel) {
+  // Without a photometric tag the library counts two of the three samples as extra ones,
+  // which made us read RGB plus alpha, four samples, from pixels of three.
+  const Bytes rgb = fixtures::tiff_file({2, 1, 3, 8, 2, false, {1, 2, 3, 4, 5, 6}, {}});
+  fixtures::TempDir dir;
+  const auto path = dir / "image.tif";
+  fixtures::write_bytes(path, fixtures::tiff_with_tag_renamed(rgb, TIFFTAG_PHOTOMETRIC, TIFFTAG_THRESHHOLDING));
+  auto image = decode_image_file(path);
+  ASSERT_TRUE(image) << fmt::format("{}", image.error());
+  EXPECT_EQ(image->size, (Size{2, 1}));
+  EXPECT_EQ(image->pixels.size(), 2u * image->channels);
 }
 
 }  // namespace
