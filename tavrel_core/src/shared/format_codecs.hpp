@@ -22,9 +22,14 @@ Result<DecodedImage> decode_stb(Bytes file, StbFormat format);
 
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);
 
+// No compressed format we read packs more pixels into one byte than this (deflate of 1-bit
+// rows stays below 9000); a header claiming more is lying about its size.
+inline constexpr std::uint64_t max_pixels_per_byte = 16384;
+
 // Refuses sizes with a zero side, a side above max_image_side, or more pixels than a file
-// of `file_bytes` bytes can plausibly encode: checked before any pixel is allocated.
-Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes);
+// of `file_bytes` bytes can encode at `pixels_per_byte`: checked before any pixel is allocated.
+Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes,
+                                std::uint64_t pixels_per_byte = max_pixels_per_byte);
 
 // A 16-bit sample to the nearest 8-bit one.
 inline std::uint8_t to_8_bit(std::uint16_t v) { return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u); }

@@ -119,15 +119,13 @@ Result<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
 
 namespace codecs {
 
-Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes) {
-  // No format we read packs more pixels into one byte than this (deflate of 1-bit rows
-  // stays below 9000); a header claiming more is lying about its size.
-  constexpr std::uint64_t max_pixels_per_byte = 16384;
+Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes,
+                                std::uint64_t pixels_per_byte) {
   if (width == 0 || height == 0) return std::unexpected(CoreError::image("image has no pixels"));
   if (width > max_image_side || height > max_image_side) {
     return std::unexpected(CoreError::image(fmt::format("image of {}x{} pixels is too large", width, height)));
   }
-  if (width * height > std::max<std::uint64_t>(file_bytes, 64) * max_pixels_per_byte) {
+  if (width * height > std::max<std::uint64_t>(file_bytes, 64) * pixels_per_byte) {
     return std::unexpected(CoreError::image(fmt::format("file is too short for {}x{} pixels", width, height)));
   }
   return {};

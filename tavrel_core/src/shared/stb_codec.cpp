@@ -44,6 +44,17 @@ bool has_signature(Bytes file, StbFormat format) {
   return false;
 }
 
+// The most pixels a byte of the file can hold. The library allocates all pixels before it
+// reads them, so a short file claiming a huge size must be refused by this bound.
+std::uint64_t pixels_per_byte(StbFormat format) {
+  switch (format) {
+    case StbFormat::Bmp: return 8;  // 1-bit rows; the library reads no run-length BMPs
+    case StbFormat::Tga: return 64;  // a run of 128 pixels in two bytes
+    case StbFormat::Gif: break;      // the canvas may be larger than the frames it holds
+  }
+  return max_pixels_per_byte;
+}
+
 const char* format_name(StbFormat format) {
   switch (format) {
     case StbFormat::Bmp: return "BMP";
@@ -97,7 +108,7 @@ Result<DecodedImage> decode_stb(Bytes file, StbFormat format) {
   }
   // The library reports the height of a top-down BMP negated.
   const auto side = [](int v) { return static_cast<std::uint64_t>(std::abs(static_cast<long long>(v))); };
-  if (auto ok = check_decoded_size(side(width), side(height), file.size()); !ok) {
+  if (auto ok = check_decoded_size(side(width), side(height), file.size(), pixels_per_byte(format)); !ok) {
     return std::unexpected(ok.error());
   }
   Reader body{file, 0, false};

@@ -1,10 +1,13 @@
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "shared/format_codecs.hpp"
 
@@ -76,6 +79,13 @@ CoreError tiff_error(const char* what, const MemoryFile& file) {
   return CoreError::image(file.error.empty() ? std::string(what) : std::string(what) + ": " + file.error);
 }
 
+// The most bytes one buffer of decoded samples may take: no more than the file could encode,
+// so that lines of absurdly many samples per pixel are refused before they are allocated.
+tmsize_t max_decoded_bytes(std::size_t file_bytes) {
+  const std::uint64_t plausible = std::max<std::uint64_t>(file_bytes, 64) * max_pixels_per_byte;
+  return static_cast<tmsize_t>(std::min<std::uint64_t>(plausible, std::uint64_t{1} << 30));
+}
+
 struct Layout {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -127,6 +137,9 @@ Result<DecodedImage> read_direct(TIFF* tif, const Layout& l, const MemoryFile& f
   image.pixels.resize(image.size.pixel_count() * channels);
   const tmsize_t line_size = TIFFScanlineSize(tif);
   if (line_size <= 0) return std::unexpected(tiff_error("bad TIFF file", file));
+  if (line_size > max_decoded_bytes(file.data.size())) {
+    return std::unexpected(CoreError::image(fmt::format("file is too short for lines of {} bytes", line_size)));
+  }
   std::vector<std::uint8_t> line(static_cast<std::size_t>(line_size));
   if (line.size() < std::size_t{l.width} * l.samples * (l.bits / 8)) return std::unexpected(tiff_error("bad TIFF file", file));
 
@@ -187,7 +200,7 @@ Result<DecodedImage> decode_tiff(Bytes file) {
   if (!options) return std::unexpected(CoreError::image("out of memory"));
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), error_handler, &memory);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warning_handler, &memory);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t{1} << 30);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), max_decoded_bytes(file.size()));
   std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "r", &memory, read_proc, write_proc, seek_proc,
                                                           close_proc, size_proc, map_proc, unmap_proc, options.get()));
   if (!tif) return std::unexpected(tiff_error("bad TIFF file", memory));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace tavrel_core::shared::fixtures {
 
@@ -246,16 +247,34 @@ Bytes tiff_with_header_size(Bytes tiff, std::uint32_t width, std::uint32_t heigh
   return tiff;
 }
 
-Bytes tiff_with_tag_renamed(Bytes tiff, std::uint16_t from, std::uint16_t to) {
+namespace {
+
+// Calls `edit(offset)` for the directory entry of `tag` in a little-endian file.
+template <class Edit>
+Bytes tiff_with_entry_edited(Bytes tiff, std::uint16_t tag, Edit edit) {
   const std::size_t dir = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | std::size_t{tiff[7]} << 24;
   const std::size_t entries = tiff[dir] | tiff[dir + 1] << 8;
   for (std::size_t e = 0; e < entries; ++e) {
     const std::size_t at = dir + 2 + e * 12;
-    if ((tiff[at] | tiff[at + 1] << 8) != from) continue;
-    tiff[at] = static_cast<std::uint8_t>(to);
-    tiff[at + 1] = static_cast<std::uint8_t>(to >> 8);
+    if ((tiff[at] | tiff[at + 1] << 8) == tag) edit(tiff, at);
   }
   return tiff;
+}
+
+}  // namespace
+
+Bytes tiff_with_tag_renamed(Bytes tiff, std::uint16_t from, std::uint16_t to) {
+  return tiff_with_entry_edited(std::move(tiff), from, [&](Bytes& b, std::size_t at) {
+    b[at] = static_cast<std::uint8_t>(to);
+    b[at + 1] = static_cast<std::uint8_t>(to >> 8);
+  });
+}
+
+Bytes tiff_with_short_value(Bytes tiff, std::uint16_t tag, std::uint16_t value) {
+  return tiff_with_entry_edited(std::move(tiff), tag, [&](Bytes& b, std::size_t at) {
+    b[at + 8] = static_cast<std::uint8_t>(value);
+    b[at + 9] = static_cast<std::uint8_t>(value >> 8);
+  });
 }
 
 Bytes bmp_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels) {

@@ -57,6 +57,8 @@ Bytes tiff_file(const TiffSpec& spec);
 Bytes tiff_with_header_size(Bytes tiff, std::uint32_t width, std::uint32_t height);
 // The same (little-endian) file with the directory entry of tag `from` relabelled `to`.
 Bytes tiff_with_tag_renamed(Bytes tiff, std::uint16_t from, std::uint16_t to);
+// The same (little-endian) file with the SHORT value of tag `tag` replaced.
+Bytes tiff_with_short_value(Bytes tiff, std::uint16_t tag, std::uint16_t value);
 
 Bytes bmp_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels);
 // Written by the library: run-length encoded, bottom-left origin.

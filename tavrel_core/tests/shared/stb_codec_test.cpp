@@ -55,24 +55,35 @@ TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
   struct Case {
     const char* name;
     Bytes file;
+    const char* size;
   };
-  Bytes tga = fixtures::tga_raw_file(1, 1, 3, {1, 2, 3}, true);
-  tga[12] = 0x30, tga[13] = 0x75, tga[14] = 0x30, tga[15] = 0x75;  // 30000 x 30000
-  Bytes bmp = fixtures::bmp_file(1, 1, 3, {1, 2, 3});
-  bmp[18] = 0x30, bmp[19] = 0x75, bmp[22] = 0x30, bmp[23] = 0x75;
+  auto tga_of_size = [](std::uint8_t lo, std::uint8_t hi) {
+    Bytes tga = fixtures::tga_raw_file(1, 1, 3, {1, 2, 3}, true);
+    tga[12] = lo, tga[13] = hi, tga[14] = lo, tga[15] = hi;
+    return tga;
+  };
+  auto bmp_of_size = [](std::uint8_t lo, std::uint8_t hi) {
+    Bytes bmp = fixtures::bmp_file(1, 1, 3, {1, 2, 3});
+    bmp[18] = lo, bmp[19] = hi, bmp[22] = lo, bmp[23] = hi;
+    return bmp;
+  };
+  // Files without compression (BMP) or with runs of at most 128 pixels (TGA) cannot hold a
+  // million pixels in a few dozen bytes, though a deflated or LZW-coded one could.
   const Case cases[] = {
-      {"a.tga", tga},
-      {"a.bmp", bmp},
-      {"a.gif", fixtures::gif_file(30000, 30000, {0, 0, 0}, {0})},
+      {"a.tga", tga_of_size(0x30, 0x75), "30000x30000"},
+      {"a.bmp", bmp_of_size(0x30, 0x75), "30000x30000"},
+      {"a.gif", fixtures::gif_file(30000, 30000, {0, 0, 0}, {0}), "30000x30000"},
+      {"a.tga", tga_of_size(0xe8, 0x03), "1000x1000"},
+      {"a.bmp", bmp_of_size(0xe8, 0x03), "1000x1000"},
   };
   fixtures::TempDir dir;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(fmt::format("{} {}", c.name, c.size));
     const auto path = dir / c.name;
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for 30000x30000 pixels");
+    EXPECT_EQ(fmt::format("{}", image.error()), fmt::format("file is too short for {} pixels", c.size));
   }
 }
 

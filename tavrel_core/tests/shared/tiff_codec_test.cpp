@@ -67,5 +67,16 @@ TEST(TiffDecoding, ExtraSamplesAreNotReadPastThePixel) {
   EXPECT_EQ(image->pixels.size(), 2u * image->channels);
 }
 
+TEST(TiffDecoding, LinesOfManySamplesAreCheckedBeforeAllocating) {
+  // A few hundred bytes claiming 65535 samples per pixel: 65 MB for a single line.
+  const Bytes gray = fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 1000, 1);
+  fixtures::TempDir dir;
+  const auto path = dir / "image.tif";
+  fixtures::write_bytes(path, fixtures::tiff_with_short_value(gray, TIFFTAG_SAMPLESPERPIXEL, 65535));
+  auto image = decode_image_file(path);
+  ASSERT_FALSE(image);
+  EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for lines of 65535000 bytes");
+}
+
 }  // namespace
 }  // namespace tavrel_core::shared
