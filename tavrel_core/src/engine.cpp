@@ -124,11 +124,31 @@ void retire_graphs(TextureProcessor& processor) {
   }
 }
 
+// Without kept outputs a parent's outputs go once its children have theirs. A parent that
+// then loses its last child would stay `Clean` with nothing stored for its readers, for good:
+// it is computed again.
+void recompute_dropped_leaves(LiveGraph& graph) {
+  if (graph.keep_outputs) return;
+  std::vector<NodeId> dropped;
+  for (const auto& [id, state] : graph.node_states()) {
+    if (state != NodeState::Clean) continue;
+    const Node* node = graph.node_graph().node(id);
+    if (node == nullptr || node->node_type.output_slots().empty()) continue;
+    auto children = graph.node_graph().children(id);
+    if (!children || !children->empty()) continue;
+    const bool stored = std::any_of(graph.slot_datas().begin(), graph.slot_datas().end(),
+                                    [&](const SharedSlotData& d) { return d->node_id == id; });
+    if (!stored) dropped.push_back(id);
+  }
+  for (NodeId id : dropped) (void)graph.set_state(id, NodeState::Dirty);
+}
+
 std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor& processor, const Running& running) {
   std::vector<process_pack::ProcessPackEntry> candidates;
   auto graphs = processor.live_graphs.read();
   for (const SharedLiveGraph& shared : *graphs) {
     auto graph = shared->write();
+    recompute_dropped_leaves(*graph);
     std::vector<NodeId> wanted;
     for (const auto& [id, state] : graph->node_states()) {
       if (is_candidate(state, graph->auto_update)) wanted.push_back(id);

@@ -178,6 +178,32 @@ TEST_F(ProcessorTest, WithoutKeptOutputsParentsAreDroppedAndComputedAgainWhenNee
   EXPECT_EQ(clean_sample(graph, out), 0.5f);
 }
 
+TEST_F(ProcessorTest, WithoutKeptOutputsAParentThatLosesItsLastChildIsComputedAgain) {
+  const struct {
+    const char* what;
+    void (*unwire)(LiveGraph&, NodeId value, NodeId out, NodeId other);
+  } cases[] = {
+      {"edge removed", [](LiveGraph& g, NodeId value, NodeId out,
+                          NodeId) { ASSERT_TRUE(g.remove_edge(Edge{value, out, slot0, slot0})); }},
+      {"input replaced", [](LiveGraph& g, NodeId, NodeId out,
+                            NodeId other) { ASSERT_TRUE(g.connect(other, out, slot0, slot0)); }},
+      {"child removed", [](LiveGraph& g, NodeId, NodeId out, NodeId) { ASSERT_TRUE(g.remove_node(out)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto graph = new_graph(true, false);
+    const NodeId value = add(graph, Node(T::Value{0.25f}));
+    const NodeId other = add(graph, Node(T::Value{0.75f}));
+    const NodeId out = add(graph, Node(T::OutputGray{"out"}));
+    connect(graph, value, out);
+    ASSERT_EQ(clean_sample(graph, out), 0.25f);
+    ASSERT_TRUE(graph->read()->node_slot_datas(value).empty());
+    c.unwire(*graph->write(), value, out, other);
+    EXPECT_TRUE(eventually([&] { return !graph->read()->node_slot_datas(value).empty(); }, 10s));
+    EXPECT_EQ(clean_sample(graph, value), 0.25f);
+  }
+}
+
 TEST_F(ProcessorTest, WithoutAutoUpdateOnlyWhatIsAskedForIsComputed) {
   auto graph = new_graph(false, true);
   const NodeId value = add(graph, Node(T::Value{0.5f}));
