@@ -44,33 +44,40 @@ Snapshot snapshot(const LiveGraph& graph) {
   return shot;
 }
 
-std::shared_ptr<TextureProcessor> new_processor(const testing::TempFolder& temp) {
-  return TextureProcessor::create(std::make_shared<const std::uint64_t>(1'000'000'000), temp.path());
+std::shared_ptr<TextureProcessor> new_processor(const testing::TempFolder& temp,
+                                               std::uint64_t memory_threshold = 1'000'000'000) {
+  return TextureProcessor::create(std::make_shared<const std::uint64_t>(memory_threshold), temp.path());
 }
 
-SharedLiveGraph new_graph(TextureProcessor& processor, bool keep_outputs) {
+SharedLiveGraph new_graph(TextureProcessor& processor, bool keep_outputs, bool auto_update = true) {
   auto graph = LiveGraph::make_shared(processor.add_buffer_queue);
   {
     auto g = graph->write();
-    g->auto_update = true;
+    g->auto_update = auto_update;
     g->keep_outputs = keep_outputs;
   }
   EXPECT_TRUE(processor.add_graph(graph));
   return graph;
 }
 
-// Waits, bounded, until every node is `Clean`; the states that are not, when it gives up.
+// Waits, bounded, until every node is `Clean`, asking for the pixels of those that are not
+// (without `auto_update` nothing else gets them computed); the states that are not, when it
+// gives up.
 std::string await_all_clean(const SharedLiveGraph& graph, std::chrono::seconds limit = 60s) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     std::string unfinished;
+    std::vector<NodeId> waiting;
     {
       auto g = graph->read();
       for (const auto& [id, state] : g->node_states()) {
-        if (state != NodeState::Clean) unfinished += fmt::format("{:?} {:?}; ", id, state);
+        if (state == NodeState::Clean) continue;
+        unfinished += fmt::format("{:?} {:?}; ", id, state);
+        waiting.push_back(id);
       }
     }
     if (unfinished.empty() || std::chrono::steady_clock::now() > end) return unfinished;
+    for (NodeId id : waiting) (void)LiveGraph::try_buffer_rgba_linear(graph, id, SlotId{0});
     std::this_thread::sleep_for(200us);
   }
 }
@@ -261,17 +268,27 @@ void expect_outputs(const LiveGraph& graph, const Snapshot& expected, bool keep_
 }
 
 TEST(EngineStressTest, RandomEditsWhileProcessingEndCleanWithFreshPixels) {
-  for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-    const bool keep_outputs = seed % 2 == 1;
-    SCOPED_TRACE(fmt::format("seed {} keep_outputs {}", seed, keep_outputs));
+  const struct {
+    std::uint32_t seed;
+    bool keep_outputs, auto_update;
+    // A small pack makes nodes wait for a place and lets nodes with children push leaves
+    // out; 0 keeps the processor's own.
+    std::size_t places;
+    // A low one sends channels to the disk cache while nodes read them.
+    std::uint64_t memory_threshold;
+  } runs[] = {
+      {1, true, true, 2, 1'000'000'000}, {2, false, true, 2, 1'000'000'000}, {3, true, true, 0, 1'000'000},
+      {4, false, true, 0, 1'000'000},    {5, true, false, 2, 1'000'000'000}, {6, false, false, 0, 1'000'000'000},
+  };
+  for (const auto& [seed, keep_outputs, auto_update, places, memory_threshold] : runs) {
+    SCOPED_TRACE(fmt::format("seed {}", seed));
     testing::TempFolder temp;
-    auto processor = new_processor(temp);
-    if (seed % 3 != 0) {
-      // A small pack: nodes wait for a place, and leaves get pushed out by nodes with children.
+    auto processor = new_processor(temp, memory_threshold);
+    if (places != 0) {
       std::lock_guard lock(processor->process_pack_mutex);
-      processor->process_pack = ProcessPack(2);
+      processor->process_pack = ProcessPack(places);
     }
-    auto graph = new_graph(*processor, keep_outputs);
+    auto graph = new_graph(*processor, keep_outputs, auto_update);
     StressEditor editor(graph, seed);
     for (int i = 0; i < 300; ++i) {
       editor.random_edit();
