@@ -129,16 +129,14 @@ void retire_graphs(TextureProcessor& processor) {
 // it is computed again.
 void recompute_dropped_leaves(LiveGraph& graph) {
   if (graph.keep_outputs) return;
+  std::set<NodeId> kept;
+  for (const Edge& e : graph.node_graph().edges()) kept.insert(e.output_id);
+  for (const SharedSlotData& d : graph.slot_datas()) kept.insert(d->node_id);
   std::vector<NodeId> dropped;
   for (const auto& [id, state] : graph.node_states()) {
-    if (state != NodeState::Clean) continue;
+    if (state != NodeState::Clean || kept.contains(id)) continue;
     const Node* node = graph.node_graph().node(id);
-    if (node == nullptr || node->node_type.output_slots().empty()) continue;
-    auto children = graph.node_graph().children(id);
-    if (!children || !children->empty()) continue;
-    const bool stored = std::any_of(graph.slot_datas().begin(), graph.slot_datas().end(),
-                                    [&](const SharedSlotData& d) { return d->node_id == id; });
-    if (!stored) dropped.push_back(id);
+    if (node != nullptr && !node->node_type.output_slots().empty()) dropped.push_back(id);
   }
   for (NodeId id : dropped) (void)graph.set_state(id, NodeState::Dirty);
 }
