@@ -134,22 +134,39 @@ class StressEditor {
  private:
   std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
 
-  NodeId random_node(const LiveGraph& g) {
-    const auto& nodes = g.node_graph().nodes();
-    return nodes[pick(nodes.size())].node_id;
+  // Running, or feeding a running node.
+  static bool busy(const LiveGraph& g, NodeId id) {
+    auto running = [&](NodeId n) { return g.node_state(n) == NodeState::Processing; };
+    auto children = g.node_graph().children(id);
+    return running(id) || (children && std::any_of(children->begin(), children->end(), running));
   }
 
-  template <class K>
+  // Half the time one that is busy, when there is one: the edits that matter are those that
+  // reach a running node.
+  NodeId choose(const LiveGraph& g, const std::vector<NodeId>& ids) {
+    std::vector<NodeId> busy_ids;
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(busy_ids), [&](NodeId id) { return busy(g, id); });
+    const auto& from = busy_ids.empty() || pick(2) == 0 ? ids : busy_ids;
+    return from[pick(from.size())];
+  }
+
+  template <class K = void>
   std::vector<NodeId> nodes_of(const LiveGraph& g) {
     std::vector<NodeId> ids;
-    for (const Node& n : g.node_graph().nodes())
-      if (n.node_type.is<K>()) ids.push_back(n.node_id);
+    for (const Node& n : g.node_graph().nodes()) {
+      if constexpr (std::is_void_v<K>) {
+        ids.push_back(n.node_id);
+      } else if (n.node_type.is<K>()) {
+        ids.push_back(n.node_id);
+      }
+    }
     return ids;
   }
 
+  NodeId random_node(const LiveGraph& g) { return choose(g, nodes_of(g)); }
+
   void set_value(LiveGraph& g) {
-    auto values = nodes_of<T::Value>(g);
-    const NodeId id = values[pick(values.size())];
+    const NodeId id = choose(g, nodes_of<T::Value>(g));
     // Values past 1 and below 0 make the mixes' infinities and NaNs show up too.
     (*g.node_mut(id))->node_type = T::Value{std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng_)};
   }
@@ -157,7 +174,7 @@ class StressEditor {
   void set_mix_type(LiveGraph& g) {
     auto mixes = nodes_of<T::Mix>(g);
     if (mixes.empty()) return;
-    (*g.node_mut(mixes[pick(mixes.size())]))->node_type = T::Mix{static_cast<MixType>(pick(5))};
+    (*g.node_mut(choose(g, mixes)))->node_type = T::Mix{static_cast<MixType>(pick(5))};
   }
 
   void set_policy(LiveGraph& g) {
