@@ -1,4 +1,4 @@
-#include "tavrel_core/cache_file.hpp"
+#include "cache_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "tavrel_core/siphash.hpp"
+#include "siphash.hpp"
 
 namespace tavrel_core::cache_file {
 

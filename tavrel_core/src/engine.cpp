@@ -1,4 +1,4 @@
-#include "tavrel_core/engine.hpp"
+#include "engine.hpp"
 
 #include <algorithm>
 #include <chrono>

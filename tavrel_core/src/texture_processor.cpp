@@ -1,6 +1,6 @@
 #include "tavrel_core/texture_processor.hpp"
 
-#include "tavrel_core/engine.hpp"
+#include "engine.hpp"
 
 namespace tavrel_core::texture_processor {
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "tavrel_core/cache_file.hpp"
+#include "cache_file.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
 namespace tavrel_core::transient_buffer {

@@ -1,4 +1,4 @@
-#include "tavrel_core/cache_file.hpp"
+#include "cache_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tavrel_core/siphash.hpp"
+#include "siphash.hpp"
 #include "temp_folder.hpp"
 
 namespace tavrel_core::cache_file {

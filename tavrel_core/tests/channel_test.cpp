@@ -1,4 +1,4 @@
-#include "tavrel_core/channel.hpp"
+#include "channel.hpp"
 
 #include <gtest/gtest.h>
 

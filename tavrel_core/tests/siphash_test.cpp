@@ -1,4 +1,4 @@
-#include "tavrel_core/siphash.hpp"
+#include "siphash.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tavrel_core/node/output.hpp"
 
-#include "tavrel_core/broken_invariant.hpp"
+#include "broken_invariant.hpp"
 #include "tavrel_core/node/process_shared.hpp"
 
 namespace tavrel_core::node::output {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "tavrel_core/broken_invariant.hpp"
+#include "broken_invariant.hpp"
 #include "tavrel_core/node/combine_rgba.hpp"
 #include "tavrel_core/node/height_to_normal.hpp"
 #include "tavrel_core/node/input_rgba.hpp"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "tavrel_core/broken_invariant.hpp"
+#include "broken_invariant.hpp"
 
 namespace tavrel_core::node::process_shared {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "tavrel_core/broken_invariant.hpp"
+#include "broken_invariant.hpp"
 #include "tavrel_core/shared/held_channels.hpp"
 #include "tavrel_core/shared/resample.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../slot_fixtures.hpp"
-#include "tavrel_core/broken_invariant.hpp"
+#include "broken_invariant.hpp"
 
 namespace tavrel_core::node::output {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "../slot_fixtures.hpp"
 #include "../temp_folder.hpp"
-#include "tavrel_core/broken_invariant.hpp"
+#include "broken_invariant.hpp"
 #include "tavrel_core/node_graph.hpp"
 
 namespace tavrel_core::node::node_type {

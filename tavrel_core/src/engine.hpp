@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tavrel_core/channel.hpp"
+#include "channel.hpp"
 #include "tavrel_core/error.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/node/node.hpp"
