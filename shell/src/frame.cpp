@@ -113,10 +113,10 @@ DrawList extract_draw_list(ecs::World& world) {
       const Image* image = assets->get().images().get(sprite.image);
       if (!image || !visible(e)) continue;  // not loaded (yet): nothing to show
       builder.sprite(sprite, {static_cast<float>(image->width), static_cast<float>(image->height)},
-                     placement(global));
+                     placement(global), e);
     }
     for (auto [e, text, global] : world.query<ecs::Entity, const Text2d&, const ecs::GlobalTransform&>()) {
-      if (visible(e)) builder.text(text, placement(global));
+      if (visible(e)) builder.text(text, placement(global), e);
     }
   }
   for (auto [e, text] : world.query<ecs::Entity, const UiText&>()) {
