@@ -211,7 +211,7 @@ void sync_graph(ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
         state_component.set(NodeStateComponent{*state});
       }
     }
-    spdlog::info("}}");
+    spdlog::info("}");
   }
 }
 

@@ -102,7 +102,9 @@ void get_thumbnail_loop(
     } else {
       spdlog::error("Couldn't find a thumbnail entity for the GUI node");
     }
-    state.set(ThumbnailState::Present);
+    // A node reported clean again this frame already asks for a newer thumbnail: marking this
+    // older picture present would swallow that request and leave it stale for good.
+    if (*state != ThumbnailState::Missing) state.set(ThumbnailState::Present);
     commands.entity(entity).remove<shared::LiveGraphComponent>();
   }
 }
