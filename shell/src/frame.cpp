@@ -33,8 +33,16 @@ Placement placement(const ecs::GlobalTransform& g) {
 class VisibilityTest {
  public:
   explicit VisibilityTest(const ecs::World& w)
-      : visibility_(w.storage<Visibility>()), parents_(w.storage<ecs::Parent>()) {}
+      : visibility_(w.storage<Visibility>()), parents_(w.storage<ecs::Parent>()) {
+    // Most frames hide nothing: one pass over the flags spares every entity its walk.
+    if (visibility_) {
+      for (std::size_t i = 0; i < visibility_->size() && !any_hidden_; ++i) {
+        any_hidden_ = !visibility_->cell(i).value.visible;
+      }
+    }
+  }
   bool operator()(ecs::Entity e) const {
+    if (!any_hidden_) return true;
     for (;;) {
       if (visibility_) {
         const std::size_t pos = visibility_->find(e.id);
@@ -50,6 +58,7 @@ class VisibilityTest {
  private:
   const ecs::Storage<Visibility>* visibility_;
   const ecs::Storage<ecs::Parent>* parents_;
+  bool any_hidden_ = false;
 };
 
 }  // namespace
