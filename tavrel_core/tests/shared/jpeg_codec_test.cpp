@@ -30,7 +30,7 @@ TEST(JpegDecoding, GrayAndColourLayouts) {
     ASSERT_TRUE(image) << fmt::format("{}", image.error());
     EXPECT_EQ(image->size, (Size{8, 8}));
     ASSERT_EQ(image->channels, c.channels);
-    ASSERT_EQ(image->pixels.size(), 64u * c.channels);
+    ASSERT_EQ(image->pixels.size(), 64u * static_cast<unsigned>(c.channels));
     for (std::size_t i = 0; i < image->pixels.size(); ++i) {
       EXPECT_NEAR(image->pixels[i], c.pixel[i % c.pixel.size()], 2) << i;
     }
