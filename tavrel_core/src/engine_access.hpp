@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "process_pack.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
@@ -32,7 +33,7 @@ class EngineAccess {
   template <class F>
   static decltype(auto) with_process_pack(TextureProcessor& p, F&& f) {
     std::lock_guard lock(p.process_pack_mutex_);
-    return std::forward<F>(f)(p.process_pack_);
+    return std::forward<F>(f)(*p.process_pack_);
   }
   // The engine's word that it has ended: registered graphs stop waiting.
   static void mark_processing_stopped(TextureProcessor& p) { p.processing_stopped_->store(true); }

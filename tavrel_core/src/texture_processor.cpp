@@ -1,6 +1,7 @@
 #include "tavrel_core/texture_processor.hpp"
 
 #include "engine.hpp"
+#include "process_pack.hpp"
 
 namespace tavrel_core::texture_processor {
 
@@ -10,7 +11,7 @@ TextureProcessor::TextureProcessor(Private, std::shared_ptr<const std::uint64_t>
                                    std::filesystem::path temp_folder)
     : shutdown_(std::make_shared<std::atomic<bool>>(false)),
       memory_threshold_(std::move(threshold)),
-      process_pack_(processor_count()),
+      process_pack_(std::make_unique<process_pack::ProcessPack>(processor_count())),
       storage_(std::make_shared<transient_buffer::LockedTransientBufferStorage>(memory_threshold_, shutdown_,
                                                                                 std::move(temp_folder))),
       add_buffer_queue_(storage_->read()->add_buffer_queue()),

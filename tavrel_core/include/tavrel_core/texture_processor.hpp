@@ -13,12 +13,15 @@
 
 #include "tavrel_core/error.hpp"
 #include "tavrel_core/live_graph.hpp"
-#include "tavrel_core/process_pack.hpp"
 #include "tavrel_core/rw_lock.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
 namespace tavrel_core {
 class EngineAccess;
+}
+
+namespace tavrel_core::process_pack {
+class ProcessPack;
 }
 
 namespace tavrel_core::texture_processor {
@@ -59,7 +62,7 @@ class TextureProcessor {
   std::shared_ptr<std::atomic<bool>> shutdown_;
   std::shared_ptr<const std::uint64_t> memory_threshold_;
   std::mutex process_pack_mutex_;
-  process_pack::ProcessPack process_pack_;
+  std::unique_ptr<process_pack::ProcessPack> process_pack_;
   std::shared_ptr<transient_buffer::LockedTransientBufferStorage> storage_;
   std::shared_ptr<transient_buffer::TransientBufferQueue> add_buffer_queue_;
   // Set with `shutdown_`, and by the engine when it ends on an error; graphs learn from it
