@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace tavrel_core::shared::fixtures {
+namespace image_files::fixtures {
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
@@ -358,4 +358,4 @@ Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_r
   return out;
 }
 
-}  // namespace tavrel_core::shared::fixtures
+}  // namespace image_files::fixtures
