@@ -12,6 +12,7 @@
 #include "shell/asset_server.hpp"
 #include "shell/sprite.hpp"
 #include "shell/text.hpp"
+#include "texts/texts.hpp"
 #include "tavrel/drag_drop.hpp"
 #include "tavrel/hoverable.hpp"
 #include "tavrel/random_source.hpp"
@@ -30,7 +31,7 @@ using thumbnail::Thumbnail;
 using thumbnail::ThumbnailState;
 
 std::string debug_text(const Slot& slot) {
-  return tavrel_core::DebugStruct("Slot")
+  return texts::DebugStruct("Slot")
       .field("node_id", slot.node_id)
       .field("side", slot.side)
       .field("slot_id", slot.slot_id)
@@ -38,7 +39,7 @@ std::string debug_text(const Slot& slot) {
 }
 
 std::string debug_text(const Edge& edge) {
-  return tavrel_core::DebugStruct("Edge")
+  return texts::DebugStruct("Edge")
       .field("start", edge.start)
       .field("end", edge.end)
       .field("output_slot", edge.output_slot)
@@ -163,7 +164,7 @@ void remove_gui_node(ecs::World& world, NodeId node_id) {
 
 void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> processor,
            std::optional<ecs::Res<FatalHandler>> fatal_handler) {
-  const tavrel_core::SharedLiveGraph graph = tavrel_core::LiveGraph::make_shared(processor->processor->add_buffer_queue);
+  const tavrel_core::SharedLiveGraph graph = tavrel_core::LiveGraph::make_shared(processor->processor->add_buffer_queue());
   {
     auto live = graph->write();
     live->auto_update = true;

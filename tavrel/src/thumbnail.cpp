@@ -126,7 +126,7 @@ void thumbnail_state_changed(
         spdlog::info("Failed to create thumbnail processor for {}", id.value);
         continue;
       }
-      graph = thumbnail_graph(*data, processor->processor->add_buffer_queue, handler);
+      graph = thumbnail_graph(*data, processor->processor->add_buffer_queue(), handler);
       spdlog::info("Created thumbnail processor for {}", id.value);
     }
     const tavrel_core::Result<void> added = processor->processor->add_graph(graph);

@@ -252,7 +252,7 @@ TEST(SyncGraph, SetupRegistersTheMainGraph) {
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->read()->auto_update);
   EXPECT_TRUE(graph->read()->keep_outputs);
-  EXPECT_EQ(graph->read()->add_buffer_queue(), editor.processor()->add_buffer_queue);
+  EXPECT_EQ(graph->read()->add_buffer_queue(), editor.processor()->add_buffer_queue());
 }
 
 }  // namespace

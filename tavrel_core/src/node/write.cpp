@@ -1,6 +1,9 @@
 #include "tavrel_core/node/write.hpp"
 
-#include "tavrel_core/shared/image_codec.hpp"
+#include <utility>
+
+#include "image_files/image_files.hpp"
+#include "shared/image_file_error.hpp"
 
 namespace tavrel_core::node::write {
 
@@ -9,7 +12,8 @@ Result<std::vector<SharedSlotData>> process(std::span<const SharedSlotData> inpu
   const SlotImage& image = inputs.front()->slot_image;
   auto bytes = image.to_u8();
   if (!bytes) return std::unexpected(bytes.error());
-  if (auto saved = shared::write_rgba8_file(path, image.size(), *bytes); !saved) return std::unexpected(saved.error());
+  auto saved = image_files::write_rgba8_file(path, {image.size().width, image.size().height}, *bytes);
+  if (!saved) return std::unexpected(shared::core_error(std::move(saved.error())));
   return std::vector<SharedSlotData>{};
 }
 

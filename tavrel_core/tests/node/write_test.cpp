@@ -4,7 +4,7 @@
 
 #include "../slot_fixtures.hpp"
 #include "../temp_folder.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
 namespace tavrel_core::node::write {
 namespace {
@@ -15,9 +15,9 @@ TEST(Write, SavesTheFirstInputAsRgbaAndReturnsNothing) {
   auto out = process(std::vector{fixtures::gray({2, 1}, {0.5f, 1.0f})}, path);
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->empty());
-  auto saved = shared::decode_image_file(path);
+  auto saved = image_files::decode_image_file(path);
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->size, (Size{2, 1}));
+  EXPECT_EQ(saved->size, (image_files::Size{2, 1}));
   EXPECT_EQ(saved->pixels, (std::vector<std::uint8_t>{127, 127, 127, 255, 255, 255, 255, 255}));
 
   auto nothing = process({}, temp.path() / "none.png");
