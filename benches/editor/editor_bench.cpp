@@ -209,7 +209,12 @@ void BM_EditorStateChangeFrame(benchmark::State& state) {
   report(state, {per_frame * 1e3, "ms/frame", false},
          {per_frame / kBudgetSeconds, "of 4 ms", count >= 1000 ? Ratio::AtMost : Ratio::None, 1.0});
 }
-BENCHMARK(BM_EditorStateChangeFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_EditorStateChangeFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
 
 }  // namespace
 }  // namespace tavrel_benches

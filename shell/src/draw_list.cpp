@@ -21,9 +21,7 @@ Vec2 DrawListBuilder::world_to_screen(float x, float y) const {
   return {list_.viewport.x / 2.0f + cx, list_.viewport.y / 2.0f - cy};
 }
 
-bool DrawListBuilder::in_depth(float z) const {
-  return z <= camera_.z && z >= camera_.z - kCamera2dFar;
-}
+bool DrawListBuilder::in_depth(float z) const { return z <= camera_.z && z >= camera_.z - kCamera2dFar; }
 
 const DrawItem* DrawList::item_for(ecs::Entity e) const {
   for (const auto& item : world) {
@@ -55,10 +53,9 @@ void DrawListBuilder::sprite(const Sprite& sprite, Vec2 image_size, const Placem
 
 void DrawListBuilder::text(const Text2d& text, const Placement& at, std::optional<ecs::Entity> entity) {
   if (!in_depth(at.z)) return;
-  list_.world.push_back({at.z,
-                         TextDraw{text.sections, world_to_screen(at.x, at.y), TextAnchor::Centre,
-                                  at.scale_y / camera_.scale_y},
-                         entity});
+  list_.world.push_back(
+      {at.z, TextDraw{text.sections, world_to_screen(at.x, at.y), TextAnchor::Centre, at.scale_y / camera_.scale_y},
+       entity});
 }
 
 void DrawListBuilder::ui_text(const UiText& text) {

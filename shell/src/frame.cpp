@@ -110,8 +110,8 @@ DrawList extract_draw_list(ecs::World& world) {
   const Color background = clear ? clear->get().color : ClearColor{}.color;
 
   auto cameras = world.query<const Camera2d&, const ecs::GlobalTransform&>();
-  auto camera = cameras.begin() == cameras.end() ? std::nullopt
-                                                 : std::optional(placement(std::get<1>(*cameras.begin())));
+  auto camera =
+      cameras.begin() == cameras.end() ? std::nullopt : std::optional(placement(std::get<1>(*cameras.begin())));
   DrawListBuilder builder(camera.value_or(Placement{}), viewport, background);
   const VisibilityTest visible(world);
   const auto* sprites = world.storage<Sprite>();
@@ -121,8 +121,8 @@ DrawList extract_draw_list(ecs::World& world) {
     for (auto [e, sprite, global] : world.query<ecs::Entity, const Sprite&, const ecs::GlobalTransform&>()) {
       const Image* image = assets->get().images().get(sprite.image);
       if (!image || !visible(e)) continue;  // not loaded (yet): nothing to show
-      builder.sprite(sprite, {static_cast<float>(image->width), static_cast<float>(image->height)},
-                     placement(global), e);
+      builder.sprite(sprite, {static_cast<float>(image->width), static_cast<float>(image->height)}, placement(global),
+                     e);
     }
     for (auto [e, text, global] : world.query<ecs::Entity, const Text2d&, const ecs::GlobalTransform&>()) {
       if (visible(e)) builder.text(text, placement(global), e);

@@ -12,11 +12,11 @@
 #include "shell/asset_server.hpp"
 #include "shell/sprite.hpp"
 #include "shell/text.hpp"
-#include "texts/texts.hpp"
 #include "tavrel/drag_drop.hpp"
 #include "tavrel/hoverable.hpp"
 #include "tavrel/random_source.hpp"
 #include "tavrel/system_phase.hpp"
+#include "texts/texts.hpp"
 
 namespace tavrel::sync_graph {
 
@@ -94,8 +94,8 @@ ecs::Entity gui_node_bundle(ecs::World& world, NodeId node_id, ecs::Transform tr
                      NodeIdComponent{node_id}, NodeStateComponent{NodeState::Dirty}, ThumbnailState::Waiting);
 }
 
-ecs::Entity slot_bundle(ecs::World& world, const Slot& slot, tavrel_core::SlotType slot_type,
-                        ecs::Transform transform, const ecs::GlobalTransform& parent) {
+ecs::Entity slot_bundle(ecs::World& world, const Slot& slot, tavrel_core::SlotType slot_type, ecs::Transform transform,
+                        const ecs::GlobalTransform& parent) {
   return world.spawn(transform, parent.mul_transform(transform),
                      shell::Sprite{{}, shell::Color::rgb(0.5f, 0.5f, 0.5f), shell::Vec2{kSlotSide, kSlotSide}},
                      shell::Visibility{}, hoverable::Hoverable{}, drag_drop::Draggable{}, slot,
@@ -112,8 +112,7 @@ ecs::Entity spawn_gui_node(ecs::World& world, tavrel_core::Node node, float x, f
   const std::vector<tavrel_core::SlotInfo> outputs = node.node_type.output_slots();
   const tavrel_core::Result<void> added = graph->write()->add_node_with_id(std::move(node));
   if (!added) {
-    fatal(world, fmt::format("Unable to add the node {}: {}", debug_text(node_id),
-                             debug_text(added.error())));
+    fatal(world, fmt::format("Unable to add the node {}: {}", debug_text(node_id), debug_text(added.error())));
   }
 
   shell::Handle<shell::Font> font;
@@ -164,7 +163,8 @@ void remove_gui_node(ecs::World& world, NodeId node_id) {
 
 void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> processor,
            std::optional<ecs::Res<FatalHandler>> fatal_handler) {
-  const tavrel_core::SharedLiveGraph graph = tavrel_core::LiveGraph::make_shared(processor->processor->add_buffer_queue());
+  const tavrel_core::SharedLiveGraph graph =
+      tavrel_core::LiveGraph::make_shared(processor->processor->add_buffer_queue());
   {
     auto live = graph->write();
     live->auto_update = true;
@@ -175,9 +175,9 @@ void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> proc
   commands.insert_resource(MainLiveGraph{graph});
 }
 
-void sync_graph(ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
-                ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>>
-                    nodes) {
+void sync_graph(
+    ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
+    ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>> nodes) {
   const tavrel_core::SharedLiveGraph& graph = main_graph->graph;
   const std::vector<NodeId> ids = graph->write()->take_changed_ids();
   if (ids.empty()) return;
@@ -205,8 +205,7 @@ void sync_graph(ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
       } else if (auto item = nodes.get(entity)) {
         auto& [e, node_id, state_component, thumbnail_state] = *item;
         const NodeState old_state = state_component->state;
-        spdlog::info("State changed from {} to {}", debug_text(old_state),
-                     debug_text(*state));
+        spdlog::info("State changed from {} to {}", debug_text(old_state), debug_text(*state));
         if (old_state == NodeState::Clean) thumbnail_state.set(ThumbnailState::Waiting);
         if (*state == NodeState::Clean) thumbnail_state.set(ThumbnailState::Missing);
         state_component.set(NodeStateComponent{*state});
@@ -218,7 +217,8 @@ void sync_graph(ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
 
 void SyncGraphPlugin::build(ecs::App& app) const {
   app.add_startup_system(ecs::SystemConfig(setup).named("sync_graph::setup"));
-  app.add_system_set(phase_set(SystemPhase::Apply).with_system(ecs::SystemConfig(sync_graph).named("sync_graph::sync_graph")));
+  app.add_system_set(
+      phase_set(SystemPhase::Apply).with_system(ecs::SystemConfig(sync_graph).named("sync_graph::sync_graph")));
 }
 
 }  // namespace tavrel::sync_graph

@@ -76,12 +76,11 @@ std::optional<shell::Image> finished_thumbnail(const SharedLiveGraph& graph) {
 
 }  // namespace
 
-void get_thumbnail_loop(
-    ecs::ResMut<shell::AssetServer> assets, ecs::Commands commands,
-    ecs::Query<ecs::Mut<shell::Sprite>, ecs::With<Thumbnail>> thumbnails,
-    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>, const shared::LiveGraphComponent&,
-               ecs::Option<const ecs::Children&>>
-        nodes) {
+void get_thumbnail_loop(ecs::ResMut<shell::AssetServer> assets, ecs::Commands commands,
+                        ecs::Query<ecs::Mut<shell::Sprite>, ecs::With<Thumbnail>> thumbnails,
+                        ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>,
+                                   const shared::LiveGraphComponent&, ecs::Option<const ecs::Children&>>
+                            nodes) {
   for (auto [entity, node_id, state, component, children] : nodes) {
     std::optional<shell::Image> image = finished_thumbnail(component.graph);
     if (!image) continue;
@@ -111,7 +110,8 @@ void get_thumbnail_loop(
 
 void thumbnail_state_changed(
     ecs::Commands commands,
-    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>, ecs::Changed<ThumbnailState>> nodes,
+    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>, ecs::Changed<ThumbnailState>>
+        nodes,
     ecs::Res<shared::SharedTextureProcessor> processor, ecs::Res<shared::MainLiveGraph> main_graph,
     std::optional<ecs::Res<FatalHandler>> fatal_handler) {
   const FatalHandler* handler = fatal_handler ? &fatal_handler->get() : nullptr;

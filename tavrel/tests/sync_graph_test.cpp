@@ -177,7 +177,9 @@ TEST(SyncGraph, StateChangesAreMirroredWithTheirThumbnailStates) {
   };
   const Case cases[] = {
       {NodeState::Dirty, ThumbnailState::Waiting, {NodeState::Processing}, ThumbnailState::Waiting},
-      {NodeState::Processing, ThumbnailState::Waiting, {NodeState::Processing, NodeState::Clean},
+      {NodeState::Processing,
+       ThumbnailState::Waiting,
+       {NodeState::Processing, NodeState::Clean},
        ThumbnailState::Missing},
       {NodeState::Clean, ThumbnailState::Present, {NodeState::Processing, NodeState::Clean}, ThumbnailState::Missing},
       {NodeState::Clean, ThumbnailState::Present, {NodeState::Clean, NodeState::Dirty}, ThumbnailState::Waiting},
@@ -191,8 +193,8 @@ TEST(SyncGraph, StateChangesAreMirroredWithTheirThumbnailStates) {
     const ecs::Entity node = editor.spawn_node(NodeType::Value{1.0f}, {0, 0});
     const tavrel_core::NodeId id = editor.node_id(node);
     editor.step();  // reports the addition
-    ASSERT_EQ(lines_for(editor, id), (std::vector<std::string>{debug_text(id) + " changed {",
-                                                                "State changed from Dirty to Dirty", "}"}));
+    ASSERT_EQ(lines_for(editor, id),
+              (std::vector<std::string>{debug_text(id) + " changed {", "State changed from Dirty to Dirty", "}"}));
     editor.world().get_mut<NodeStateComponent>(node)->set({c.from});
     editor.world().get_mut<ThumbnailState>(node)->set(c.thumbnail_before);
     for (NodeState state : c.core_states) ASSERT_TRUE(editor.main_graph()->write()->set_state(id, state));
@@ -216,8 +218,7 @@ TEST(SyncGraph, ANodeGoneFromTheGraphLosesItsTreeThatFrame) {
   ASSERT_TRUE(editor.main_graph()->write()->remove_node(id));
   editor.clear_logs();
   editor.step();
-  EXPECT_EQ(lines_for(editor, id),
-            (std::vector<std::string>{debug_text(id) + " changed {", "Removing the node", "}"}));
+  EXPECT_EQ(lines_for(editor, id), (std::vector<std::string>{debug_text(id) + " changed {", "Removing the node", "}"}));
   EXPECT_FALSE(editor.world().is_alive(node));
   for (ecs::Entity child : tree) EXPECT_FALSE(editor.world().is_alive(child));
 }

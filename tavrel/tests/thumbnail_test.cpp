@@ -28,7 +28,8 @@ const shell::Image* thumbnail_image(EditorFixture& editor, ecs::Entity node) {
 }
 
 bool present(EditorFixture& editor, ecs::Entity node) {
-  return editor.thumbnail_state(node) == ThumbnailState::Present && !editor.world().has<shared::LiveGraphComponent>(node);
+  return editor.thumbnail_state(node) == ThumbnailState::Present &&
+         !editor.world().has<shared::LiveGraphComponent>(node);
 }
 
 std::size_t index_of(const std::vector<std::string>& lines, const std::string& text) {
@@ -60,8 +61,7 @@ TEST(Thumbnail, AValueNodeGetsAFlatLinearThumbnail) {
 TEST(Thumbnail, ACleanNodeWithoutDataInSlotZeroStaysMissing) {
   EditorFixture editor;
   const ecs::Entity value = editor.spawn_node(NodeType::Value{1.0f}, {0, 0});
-  const ecs::Entity write =
-      editor.spawn_node(NodeType::Write{editor.temp_folder() / "written.png"}, {300, 0});
+  const ecs::Entity write = editor.spawn_node(NodeType::Write{editor.temp_folder() / "written.png"}, {300, 0});
   const tavrel_core::NodeId write_id = editor.node_id(write);
   ASSERT_TRUE(editor.main_graph()->write()->connect(editor.node_id(value), write_id, SlotId{0}, SlotId{0}));
   const std::string failed = "Failed to create thumbnail processor for " + std::to_string(write_id.value);
@@ -78,9 +78,12 @@ TEST(Thumbnail, ACleanNodeWithoutDataInSlotZeroStaysMissing) {
 
 TEST(Thumbnail, TwoNodesCleanInOneFrameGetTwoThumbnails) {
   EditorFixture editor;
+  // Held back until the editor has seen both nodes dirty.
+  editor.main_graph()->write()->auto_update = false;
   const ecs::Entity bright = editor.spawn_node(NodeType::Value{1.0f}, {0, 0});
   const ecs::Entity dark = editor.spawn_node(NodeType::Value{0.0f}, {300, 0});
   editor.step();
+  editor.main_graph()->write()->auto_update = true;
   // Both clean in the core before the editor looks again, so one frame reports both.
   for (ecs::Entity node : {bright, dark}) {
     ASSERT_TRUE(tavrel_core::LiveGraph::await_clean_read(editor.main_graph(), editor.node_id(node)));

@@ -69,8 +69,8 @@ EdgeGeometry edge_geometry(ecs::Vec2 start, ecs::Vec2 end);
 // transform, the sprite and its visibility; `parent` is applied to the global transform so
 // that it is right before the next propagation.
 ecs::Entity gui_node_bundle(ecs::World& world, tavrel_core::NodeId node_id, ecs::Transform transform);
-ecs::Entity slot_bundle(ecs::World& world, const Slot& slot, tavrel_core::SlotType slot_type,
-                        ecs::Transform transform, const ecs::GlobalTransform& parent);
+ecs::Entity slot_bundle(ecs::World& world, const Slot& slot, tavrel_core::SlotType slot_type, ecs::Transform transform,
+                        const ecs::GlobalTransform& parent);
 
 // Adds the node to the main live graph under its own id and spawns its entity tree at (x, y)
 // with a random depth; returns the node entity. Broken invariants stop the program.

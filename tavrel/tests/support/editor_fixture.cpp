@@ -55,10 +55,9 @@ std::filesystem::path make_temp_folder() {
 
 EditorFixture::EditorFixture() : EditorFixture(Options{}) {}
 
-EditorFixture::EditorFixture(Options options)
-    : folder_(make_temp_folder()), sink_(std::make_shared<CaptureSink>()) {
-  processor_ = tavrel_core::TextureProcessor::create(
-      std::make_shared<const std::uint64_t>(options.memory_threshold), folder_ / "cache");
+EditorFixture::EditorFixture(Options options) : folder_(make_temp_folder()), sink_(std::make_shared<CaptureSink>()) {
+  processor_ = tavrel_core::TextureProcessor::create(std::make_shared<const std::uint64_t>(options.memory_threshold),
+                                                     folder_ / "cache");
   headless_ = std::make_unique<shell::HeadlessApp>(
       shell::WindowSettings{.title = "Tavrel", .width = 1024.0f, .height = 768.0f, .vsync = true, .resizable = true},
       TAVREL_SOURCE_ASSETS);
@@ -127,8 +126,8 @@ void EditorFixture::cursor_to(ecs::Vec2 world_point) {
   shell::Vec2 size{1024.0f, 768.0f};
   if (auto window = world().resource<shell::Window>()) size = window->get().logical_size;
   // Window positions have their origin at the bottom-left corner, y up.
-  headless_->move_cursor({(world_point.x - camera.x) / scale.x + size.x / 2.0f,
-                          (world_point.y - camera.y) / scale.y + size.y / 2.0f});
+  headless_->move_cursor(
+      {(world_point.x - camera.x) / scale.x + size.x / 2.0f, (world_point.y - camera.y) / scale.y + size.y / 2.0f});
 }
 
 void EditorFixture::click(shell::MouseButton button, ecs::Vec2 world_point) {

@@ -67,8 +67,8 @@ TEST(UndoCommandManager, QueueScenarios) {
       {"an expansion runs right after its command",
        [](UndoCommandManager& m, const Log& log) {
          m.push_back(command("C1", log));
-         m.push_back(std::make_unique<Recording>("T", log, UndoCommandType::Transient,
-                                                 std::vector<std::string>{"A", "B"}));
+         m.push_back(
+             std::make_unique<Recording>("T", log, UndoCommandType::Transient, std::vector<std::string>{"A", "B"}));
          m.push_back(command("C2", log));
        },
        {"C1+", "T+", "A+", "B+", "C2+"},
