@@ -45,24 +45,24 @@ app_pid=$!
 wait_for "$work/app.out" '^READY' 60 || fail "the window did not draw"
 grep '^READY' "$work/app.out"
 
-window=$(xdotool search --sync --name '^Tavrel check$' | head -n1)
+window=$(timeout 30 xdotool search --sync --name '^Tavrel check$' | head -n1 || true)
 [ -n "$window" ] || fail "window not found"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool mousemove --sync 5 5
-xdotool key a
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+timeout 10 xdotool mousemove --sync 5 5 || true
+timeout 10 xdotool key a
 wait_for "$work/app.out" '^KEY 30$' 20 || fail "the A key did not arrive as scan code 30"
 sleep 0.3  # a few more frames
 
-import -window root "$work/shot.png" || fail "no screenshot"
+timeout 30 import -window root "$work/shot.png" || fail "no screenshot"
 [ -n "${SHELL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$SHELL_XVFB_SHOT"
 
 # pixel X Y: the colour at a screen position as "r,g,b" bytes.
 pixel() {
-  convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:
+  timeout 20 convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:
 }
 # brightest X Y W H: the largest grey level (0..255) inside a rectangle.
 brightest() {
-  convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace gray -format "%[fx:int(255*maxima+0.5)]" info:
+  timeout 20 convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace gray -format "%[fx:int(255*maxima+0.5)]" info:
 }
 near() { # near "r,g,b" "r,g,b": every channel within 2
   local IFS=,
@@ -87,7 +87,7 @@ label=$(brightest 412 94 200 80)
 help=$(brightest 0 0 150 30)
 [ "$help" -ge 200 ] || fail "no white help text at the top-left (brightest $help)"
 
-xdotool key Escape
+timeout 10 xdotool key Escape
 for ((i = 0; i < 100; i++)); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1

@@ -1,6 +1,7 @@
 #include "shell/headless.hpp"
 
 #include <thread>
+#include <variant>
 
 #include "shell/asset_server.hpp"
 #include "shell/frame.hpp"
@@ -19,6 +20,17 @@ HeadlessApp::HeadlessApp(WindowSettings window, std::filesystem::path assets)
   });
 }
 
+void HeadlessApp::inject(PlatformEvent event) {
+  if (const auto* key = std::get_if<KeyboardInput>(&event)) {
+    if (key->state == ButtonState::Pressed) {
+      held_keys_.insert(key->scan_code);
+    } else {
+      held_keys_.erase(key->scan_code);
+    }
+  }
+  pending_.push_back(std::move(event));
+}
+
 void HeadlessApp::press_key(std::uint32_t scan_code, bool repeat) {
   inject(KeyboardInput{scan_code, 0, ButtonState::Pressed, repeat});
 }
@@ -32,7 +44,14 @@ void HeadlessApp::press_mouse(MouseButton button) { inject(MouseButtonInput{butt
 void HeadlessApp::release_mouse(MouseButton button) { inject(MouseButtonInput{button, ButtonState::Released}); }
 void HeadlessApp::move_mouse(Vec2 delta) { inject(MouseMotion{delta}); }
 void HeadlessApp::move_cursor(Vec2 position) { inject(CursorMoved{position}); }
-void HeadlessApp::set_focus(bool focused) { inject(WindowFocused{focused}); }
+void HeadlessApp::set_focus(bool focused) {
+  // SDL sends the release of every held key just before it reports the focus lost.
+  if (!focused) {
+    const std::set<std::uint32_t> held = held_keys_;
+    for (std::uint32_t code : held) release_key(code);
+  }
+  inject(WindowFocused{focused});
+}
 void HeadlessApp::request_close() { inject(WindowCloseRequested{}); }
 
 bool HeadlessApp::step(int n) {

@@ -46,7 +46,9 @@ void translate_sdl_event(const SDL_Event& event, const WindowMetrics& metrics,
       break;
     case SDL_MOUSEMOTION: {
       const auto& m = event.motion;
-      out.emplace_back(MouseMotion{{static_cast<float>(m.xrel), static_cast<float>(m.yrel)}});
+      // SDL measures motion in logical pixels; device units are physical pixels.
+      out.emplace_back(MouseMotion{{static_cast<float>(m.xrel) * metrics.scale_factor,
+                                    static_cast<float>(m.yrel) * metrics.scale_factor}});
       out.emplace_back(CursorMoved{
           {static_cast<float>(m.x), metrics.logical_size.y - static_cast<float>(m.y)}});
       break;

@@ -27,6 +27,34 @@ TEST(HeadlessApp, SystemsReadInjectedEventsOnceInArrivalOrder) {
   EXPECT_EQ(h.world().resource<Typed>()->get().chars, U"ab\bc");
 }
 
+TEST(HeadlessApp, LosingFocusReleasesTheHeldKeysFirst) {
+  HeadlessApp h;
+  h.press_key(42);
+  h.press_key(56);
+  h.press_key(30);
+  h.release_key(30);
+  h.step();
+  std::vector<PlatformEvent> seen;
+  h.app().add_system(ecs::SystemConfig([&](ecs::EventReader<KeyboardInput> keys, ecs::EventReader<WindowFocused> focus) {
+    for (const auto& k : keys.read()) seen.emplace_back(k);
+    for (const auto& f : focus.read()) seen.emplace_back(f);
+  }));
+  h.set_focus(false);
+  h.step();
+  const std::vector<PlatformEvent> expected = {KeyboardInput{42, 0, ButtonState::Released, false},
+                                               KeyboardInput{56, 0, ButtonState::Released, false},
+                                               WindowFocused{false}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(h.world().resource<KeyInput>()->get().get_pressed().empty());
+  // Nothing is held any more: regaining focus and losing it again releases nothing.
+  seen.clear();
+  h.set_focus(true);
+  h.set_focus(false);
+  h.step();
+  const std::vector<PlatformEvent> focus_only = {WindowFocused{true}, WindowFocused{false}};
+  EXPECT_EQ(seen, focus_only);
+}
+
 TEST(HeadlessApp, CloseRequestsAndAppExitEndTheLoop) {
   HeadlessApp closing;
   closing.request_close();

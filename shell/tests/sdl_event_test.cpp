@@ -14,9 +14,9 @@ SDL_Event key(Uint32 type, SDL_Scancode sc, bool repeat = false) {
   return e;
 }
 
-std::vector<PlatformEvent> translate(std::initializer_list<SDL_Event> events) {
+std::vector<PlatformEvent> translate(std::initializer_list<SDL_Event> events, float scale = 1.0f) {
   std::vector<PlatformEvent> out;
-  for (const auto& e : events) translate_sdl_event(e, WindowMetrics{{1024, 768}, 1.0f}, out);
+  for (const auto& e : events) translate_sdl_event(e, WindowMetrics{{1024, 768}, scale}, out);
   return out;
 }
 
@@ -65,6 +65,9 @@ TEST(SdlEvent, CursorIsReportedFromTheBottomLeftAndMotionKeepsDeviceDirections) 
       MouseButtonInput{MouseButton::Middle, ButtonState::Pressed},
       MouseButtonInput{MouseButton::Right, ButtonState::Released}};
   EXPECT_EQ(translate({motion, centre, down, up}), expected);
+  // At scale factor 2 the cursor stays logical and the motion counts physical pixels.
+  const std::vector<PlatformEvent> scaled = {MouseMotion{{20, -8}}, CursorMoved{{512, 384}}};
+  EXPECT_EQ(translate({centre}, 2.0f), scaled);
 }
 
 TEST(SdlEvent, WindowEvents) {

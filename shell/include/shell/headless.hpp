@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class HeadlessApp {
   ScriptedDialogs& dialogs() { return *dialogs_; }
 
   // Queued for the next step, in order.
-  void inject(PlatformEvent event) { pending_.push_back(std::move(event)); }
+  void inject(PlatformEvent event);
   void press_key(std::uint32_t scan_code, bool repeat = false);
   void release_key(std::uint32_t scan_code);
   void type(std::u32string_view text);
@@ -44,6 +45,7 @@ class HeadlessApp {
   void release_mouse(MouseButton button);
   void move_mouse(Vec2 delta);
   void move_cursor(Vec2 position);  // bottom-left origin, y up
+  // Losing focus first releases every held key, as the real window does.
   void set_focus(bool focused);
   void request_close();
 
@@ -71,6 +73,8 @@ class HeadlessApp {
   ecs::App app_;
   std::shared_ptr<ScriptedDialogs> dialogs_;
   std::vector<PlatformEvent> pending_;
+  // The keys down as far as the injected events go.
+  std::set<std::uint32_t> held_keys_;
   DrawList draw_list_;
   bool exited_ = false;
   std::uint64_t frames_ = 0;

@@ -15,7 +15,8 @@ struct WindowMetrics {
 };
 
 // Appends what one SDL event means, in order. A key press that types Backspace or Enter is
-// followed by its character; cursor positions are flipped to y up with the logical height.
+// followed by its character; cursor positions are flipped to y up with the logical height;
+// motion is scaled to physical pixels (y stays downwards).
 void translate_sdl_event(const SDL_Event& event, const WindowMetrics& metrics,
                          std::vector<PlatformEvent>& out);
 
