@@ -48,15 +48,13 @@ class BenchEditor {
                                                        folder_.path());
     headless_ = std::make_unique<shell::HeadlessApp>(
         shell::WindowSettings{.title = "Tavrel", .width = 1024.0f, .height = 768.0f, .vsync = true, .resizable = true},
-        TAVREL_SOURCE_ASSETS);
+        TAVREL_ASSETS);
     // The editor's info lines would measure the console, not the editor.
     spdlog::default_logger()->set_level(spdlog::level::warn);
     ecs::App& app = headless_->app();
     app.insert_resource(tavrel::shared::SharedTextureProcessor{processor_});
     app.insert_resource(tavrel::RandomSource::seeded(1));
     app.add_plugin(tavrel::EditorPlugin{});
-    const ecs::Transform camera = shell::camera2d_transform();
-    world().spawn(camera, ecs::GlobalTransform::from(camera), shell::Camera2d{});
     headless_->step();
 
     const tavrel_core::SharedLiveGraph graph = world().resource<tavrel::shared::MainLiveGraph>()->get().graph;

@@ -2,20 +2,41 @@
 
 #include <memory>
 
+#include "ecs/schedule.hpp"
+#include "tavrel/camera.hpp"
+#include "tavrel/hotkeys.hpp"
+#include "tavrel/hoverable.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/material.hpp"
+#include "tavrel/node_state.hpp"
+#include "tavrel/none_tool.hpp"
 #include "tavrel/random_source.hpp"
+#include "tavrel/scan_code_input.hpp"
 #include "tavrel/shared.hpp"
 #include "tavrel/sync_graph.hpp"
 #include "tavrel/thumbnail.hpp"
+#include "tavrel/thumbnail_state.hpp"
 #include "tavrel/tool_state.hpp"
 #include "tavrel/undo/undo_command_manager.hpp"
+#include "tavrel/undo/undo_redo_tool.hpp"
+#include "tavrel/workspace.hpp"
 
 namespace tavrel {
 
+// Pre-update: scan_code_input::scan_code_grab_input, workspace::workspace (the shell has fed
+// the frame's input before any stage runs).
 // The update stage runs one unit at a time, the earliest added among those free to run. With
 // the plugins below, a frame's update stage runs:
-//   Apply:  sync_graph::sync_graph,
+//   Input:  hotkeys::focus_change then hotkeys::hotkeys,
+//   Setup:  camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
+//   Update: none_tool::restore_instructions, none_tool::reset_input (enter None),
+//           hoverable::hoverable (None), undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
+//   Apply:  sync_graph::sync_graph, instruction::update_instructions,
 //           thumbnail::get_thumbnail_loop then thumbnail::thumbnail_state_changed,
+//   then:   node_state::add_state_image then node_state::state_materials,
+//           thumbnail_state::add_state_image then thumbnail_state::state_images,
 //   last:   undo::undo_command_manager::apply_commands (exclusive, first pass only).
+// Post-update: material::material, hotkeys::quit_hotkey, and the shell's transform propagation.
 // Sets without a phase of their own are placed after SystemPhase::Setup, so that they see this
 // frame's cursor and run before the Update phase; the badge sets after SystemPhase::Apply.
 void EditorPlugin::build(ecs::App& app) const {
@@ -28,9 +49,20 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_state(ToolState::None);
 
   // The module plugins in their fixed order; the rows between them come with their modules.
+  app.add_plugin(scan_code_input::ScanCodeInputPlugin{});
+  app.add_plugin(camera::CameraPlugin{});
+  app.add_plugin(workspace::WorkspacePlugin{});
+  app.add_system_to_stage(ecs::Stage::PostUpdate, ecs::system(material::material).named("material::material"));
   app.add_plugin(sync_graph::SyncGraphPlugin{});
+  app.add_plugin(instruction::InstructionPlugin{});
+  app.add_plugin(hotkeys::HotkeysPlugin{});
+  app.add_plugin(hoverable::HoverablePlugin{});
   app.add_plugin(thumbnail::ThumbnailPlugin{});
+  app.add_plugin(none_tool::NoneToolPlugin{});
+  app.add_plugin(node_state::NodeStatePlugin{});
+  app.add_plugin(thumbnail_state::ThumbnailStatePlugin{});
   app.add_plugin(undo::undo_command_manager::UndoCommandManagerPlugin{});
+  app.add_plugin(undo::undo_redo_tool::UndoRedoToolPlugin{});
 }
 
 void stop_processing(ecs::World& world) {

@@ -1,5 +1,14 @@
 #pragma once
-// Hover markers of nodes and slots.
+// Hover markers of nodes and slots, and the test that sets them while no tool is active.
+
+#include "ecs/app.hpp"
+#include "ecs/commands.hpp"
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/transform.hpp"
+#include "shell/sprite.hpp"
+#include "tavrel/drag_drop.hpp"
+#include "tavrel/workspace.hpp"
 
 namespace tavrel::hoverable {
 
@@ -7,5 +16,22 @@ namespace tavrel::hoverable {
 struct Hoverable {};
 // The cursor is over its sprite (a node and one of its slots can both be).
 struct Hovered {};
+
+// Strictly inside the sprite's custom-size rectangle around `centre`; rotation and scale
+// are not considered.
+bool contains(ecs::Vec2 centre, ecs::Vec2 size, ecs::Vec2 point);
+
+// Re-tests the hoverable entities (those being dragged aside) when the cursor moved, and in
+// a frame in which hoverable entities appeared: those spawn hovered, and must not stay so
+// away from the cursor.
+void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace,
+               ecs::Query<ecs::Entity, const ecs::GlobalTransform&, const shell::Sprite&, ecs::With<Hoverable>,
+                          ecs::Without<drag_drop::Dragged>>
+                   entities,
+               ecs::Query<ecs::Entity, ecs::Added<Hoverable>> added);
+
+struct HoverablePlugin {
+  void build(ecs::App& app) const;
+};
 
 }  // namespace tavrel::hoverable

@@ -60,7 +60,7 @@ EditorFixture::EditorFixture(Options options) : folder_(make_temp_folder()), sin
                                                      folder_ / "cache");
   headless_ = std::make_unique<shell::HeadlessApp>(
       shell::WindowSettings{.title = "Tavrel", .width = 1024.0f, .height = 768.0f, .vsync = true, .resizable = true},
-      TAVREL_SOURCE_ASSETS);
+      TAVREL_ASSETS);
   spdlog::default_logger()->sinks().push_back(sink_);
 
   ecs::App& app = headless_->app();
@@ -68,10 +68,6 @@ EditorFixture::EditorFixture(Options options) : folder_(make_temp_folder()), sin
   app.insert_resource(RandomSource::seeded(options.seed));
   app.insert_resource(FatalHandler{[](std::string_view message) { throw FatalCalled(std::string(message)); }});
   app.add_plugin(EditorPlugin{});
-  if (options.camera) {
-    const ecs::Transform camera = shell::camera2d_transform();
-    world().spawn(camera, ecs::GlobalTransform::from(camera), shell::Camera2d{});
-  }
   if (options.start) step();
 }
 

@@ -69,9 +69,6 @@ class EditorFixture {
     // Runs the first frame (start-up included), so the main live graph exists.
     bool start = true;
     std::uint64_t seed = 1;
-    // A standard 2D camera at the origin, so that the world is drawn. Until the editor's
-    // camera module spawns its own.
-    bool camera = true;
     std::uint64_t memory_threshold = 1'000'000'000;
   };
 

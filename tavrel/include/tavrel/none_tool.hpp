@@ -1,0 +1,21 @@
+#pragma once
+// What happens on returning to no tool: the tools' texts go, and keys pressed in this frame
+// count as handled.
+
+#include "ecs/app.hpp"
+#include "ecs/resource.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/scan_code_input.hpp"
+
+namespace tavrel::none_tool {
+
+// Empties `Instructions`, so the help text shows the hotkey list.
+void restore_instructions(ecs::ResMut<instruction::Instructions> instructions);
+// Empties the just-pressed and just-released keys.
+void reset_input(ecs::ResMut<ScanCodeInput> input);
+
+struct NoneToolPlugin {
+  void build(ecs::App& app) const;
+};
+
+}  // namespace tavrel::none_tool

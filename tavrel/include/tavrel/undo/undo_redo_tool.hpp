@@ -1,0 +1,50 @@
+#pragma once
+// Ctrl+Z and Ctrl+Shift+Z: one undo step back or forward.
+
+#include <string>
+
+#include "ecs/app.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/state.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
+
+namespace tavrel::undo {
+
+// Reverts the unsaved commands (each reported), then moves the top undo step to the redo stack.
+class Undo final : public UndoCommand {
+ public:
+  std::string debug_text() const override { return "Undo"; }
+  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
+  void forward(ecs::World& world, UndoCommandManager& manager) override;
+  void backward(ecs::World&, UndoCommandManager&) override {}
+};
+
+// Reverts the unsaved commands (each reported), then moves the top redo step to the undo stack.
+class Redo final : public UndoCommand {
+ public:
+  std::string debug_text() const override { return "Redo"; }
+  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
+  void forward(ecs::World& world, UndoCommandManager& manager) override;
+  void backward(ecs::World&, UndoCommandManager&) override {}
+};
+
+namespace undo_redo_tool {
+
+using undo::Redo;
+using undo::Undo;
+
+inline constexpr const char* kToolLine = "Ctrl (Shift) Z: Undo & Redo";
+
+void setup(ecs::ResMut<instruction::ToolList> tool_list);
+// Queue the command and hand back to no tool at once.
+void undo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_state);
+void redo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_state);
+
+struct UndoRedoToolPlugin {
+  void build(ecs::App& app) const;
+};
+
+}  // namespace undo_redo_tool
+}  // namespace tavrel::undo

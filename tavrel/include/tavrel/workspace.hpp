@@ -1,0 +1,52 @@
+#pragma once
+// The mouse in the workspace: where the cursor is in the window and the world, how far it
+// moved this frame, and the phase of a left-button drag.
+
+#include <cstdint>
+#include <string>
+
+#include "ecs/app.hpp"
+#include "ecs/events.hpp"
+#include "ecs/local.hpp"
+#include "ecs/math.hpp"
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/transform.hpp"
+#include "shell/input_events.hpp"
+#include "shell/plugin.hpp"
+#include "shell/window.hpp"
+
+namespace tavrel::camera {
+struct WorkspaceCamera;
+}
+
+namespace tavrel::workspace {
+
+enum class DragState : std::uint8_t { None = 0, Starting = 1, Dragging = 2, Dropped = 3 };
+std::string debug_text(DragState state);
+
+// Moving the held left button more than this far (world units) starts a drag.
+inline constexpr float kDragThreshold = 5.0f;
+
+struct Workspace {
+  // Newest cursor position: logical pixels from the window's bottom-left corner, y up.
+  ecs::Vec2 cursor_screen;
+  // Where the tools see the cursor: held at the press position until a drag has begun.
+  ecs::Vec2 cursor_world;
+  // This frame's mouse motion, device units, y down.
+  ecs::Vec2 cursor_delta;
+  bool cursor_moved = false;
+  DragState drag = DragState::None;
+};
+
+// Pre-update, every frame. `live_cursor` is the world position of the newest cursor event.
+void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<shell::CursorMoved> cursors,
+               std::optional<ecs::Res<shell::Window>> window, ecs::Res<shell::MouseInput> mouse,
+               ecs::Query<const ecs::GlobalTransform&, ecs::With<camera::WorkspaceCamera>> cameras,
+               ecs::ResMut<Workspace> workspace, ecs::Local<ecs::Vec2> live_cursor);
+
+struct WorkspacePlugin {
+  void build(ecs::App& app) const;
+};
+
+}  // namespace tavrel::workspace

@@ -1,0 +1,21 @@
+#include "tavrel/none_tool.hpp"
+
+#include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
+
+namespace tavrel::none_tool {
+
+void restore_instructions(ecs::ResMut<instruction::Instructions> instructions) {
+  instructions.get_mut().sections.clear();
+}
+
+void reset_input(ecs::ResMut<ScanCodeInput> input) { input.get_mut().clear_just(); }
+
+void NoneToolPlugin::build(ecs::App& app) const {
+  app.add_system_set(phase_set(SystemPhase::Update)
+                         .on_enter(ToolState::None)
+                         .with_system(ecs::system(restore_instructions).named("none_tool::restore_instructions"))
+                         .with_system(ecs::system(reset_input).named("none_tool::reset_input")));
+}
+
+}  // namespace tavrel::none_tool
