@@ -111,6 +111,21 @@ void EditorFixture::tap_key(std::uint32_t scan_code, std::u32string_view typed) 
   step();
 }
 
+ToolState EditorFixture::tool_state() {
+  const ToolState* state = headless_->state<ToolState>();
+  return state ? *state : ToolState::None;
+}
+
+const ScanCodeInput& EditorFixture::scan_input() { return world().resource<ScanCodeInput>()->get(); }
+
+const workspace::Workspace& EditorFixture::workspace() { return world().resource<workspace::Workspace>()->get(); }
+
+void EditorFixture::set_scale_factor(float scale) {
+  shell::Vec2 size{1024.0f, 768.0f};
+  if (auto window = world().resource<shell::Window>()) size = window->get().logical_size;
+  headless_->inject(shell::WindowResized{size, scale});
+}
+
 void EditorFixture::cursor_to(ecs::Vec2 world_point) {
   ecs::Vec3 camera{0.0f, 0.0f, 0.0f};
   ecs::Vec3 scale{1.0f, 1.0f, 1.0f};

@@ -29,7 +29,10 @@
 #include "ecs/world.hpp"
 #include "shell/headless.hpp"
 #include "shell/input_events.hpp"
+#include "tavrel/scan_code_input.hpp"
 #include "tavrel/thumbnail.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/workspace.hpp"
 #include "tavrel/undo/undo_command_manager.hpp"
 #include "tavrel_core/tavrel_core.hpp"
 
@@ -61,6 +64,13 @@ inline constexpr std::uint32_t kE = 18;
 inline constexpr std::uint32_t kQ = 16;
 inline constexpr std::uint32_t kZ = 44;
 inline constexpr std::uint32_t kF12 = 88;
+inline constexpr std::uint32_t kX = 45;
+inline constexpr std::uint32_t kGrave = 41;
+inline constexpr std::uint32_t kRightShift = 54;
+// Extended keys as the layer reports them.
+inline constexpr std::uint32_t kRightCtrl = 0xE01D;
+inline constexpr std::uint32_t kRightAlt = 0xE038;
+inline constexpr std::uint32_t kDelete = 0xE053;
 }  // namespace keys
 
 class EditorFixture {
@@ -99,6 +109,13 @@ class EditorFixture {
   void release_key(std::uint32_t scan_code);
   // Press in one frame, release in the next (two frames).
   void tap_key(std::uint32_t scan_code, std::u32string_view typed = {});
+
+  // The current tool, the keys as the editor sees them, and the workspace cursor.
+  ToolState tool_state();
+  const ScanCodeInput& scan_input();
+  const workspace::Workspace& workspace();
+  // The window's scale factor from the next frame on (its logical size stays).
+  void set_scale_factor(float scale);
 
   // The cursor over a world point, through the camera (the standard one when there is none).
   void cursor_to(ecs::Vec2 world_point);
