@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end check of the editor on a real window under a private Xvfb display: it opens a
-# 1024 x 768 window titled "Tavrel" showing the mid-grey background, and SIGTERM ends it with
-# status 0 and no sanitizer report.
+# 1024 x 768 window titled "Tavrel" showing the mid-grey background with the white welcome text
+# at the top left and the crosshair at the centre; Ctrl+Q ends it with status 0, and so does
+# SIGTERM in a second run, both without a sanitizer report.
 # usage: xvfb_check.sh EDITOR PROJECT_FOLDER (the editor finds its assets there)
 set -euo pipefail
 program=$1
@@ -41,19 +42,37 @@ echo "display $DISPLAY"
 if [ -n "${TAVREL_XVFB_ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$TAVREL_XVFB_ASAN_OPTIONS"
 fi
-(cd "$project" && exec "$program") >"$work/app.out" 2>"$work/app.err" &
-app_pid=$!
+# start: the editor in the background; sets app_pid and window.
+start() {
+  : >"$work/app.out"
+  : >"$work/app.err"
+  (cd "$project" && exec "$program") >"$work/app.out" 2>"$work/app.err" &
+  app_pid=$!
+  window=$(x xdotool search --sync --name '^Tavrel$' | head -n1) || true
+  [ -n "$window" ] || fail "no window titled Tavrel"
+}
 
-window=$(x xdotool search --sync --name '^Tavrel$' | head -n1) || true
-[ -n "$window" ] || fail "no window titled Tavrel"
-geometry=$(x xdotool getwindowgeometry --shell "$window") || fail "no window geometry"
-width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-[ "$width" = 1024 ] && [ "$height" = 768 ] || fail "the window is ${width}x${height}, not 1024x768"
+# finish HOW: waits for the editor to end after HOW and checks its status and output.
+finish() {
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the editor"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" = 0 ] || fail "the editor ended with status $status after $1"
+  if grep -qE 'Sanitizer|runtime error:' "$work/app.err" "$work/app.out"; then fail "sanitizer output after $1"; fi
+}
 
 # pixel X Y: the colour at a screen position as "r,g,b" bytes.
 pixel() {
   x convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:
+}
+# brightest X Y W H: the largest grey level (0..255) inside a rectangle.
+brightest() {
+  x convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace gray -format "%[fx:int(255*maxima+0.5)]" info:
 }
 near() { # near "r,g,b" "r,g,b": every channel within 2
   local IFS=,
@@ -63,35 +82,57 @@ near() { # near "r,g,b" "r,g,b": every channel within 2
     [ "${d#-}" -le 2 ] || return 1
   done
 }
+grey_level() { # grey_level "r,g,b": the mean of the channels
+  local IFS=,
+  read -r r g b <<<"$1"
+  echo $(((r + g + b) / 3))
+}
 
-# The background shows once frames are presented; look again until then, for a while.
+start
+geometry=$(x xdotool getwindowgeometry --shell "$window") || fail "no window geometry"
+width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+[ "$width" = 1024 ] && [ "$height" = 768 ] || fail "the window is ${width}x${height}, not 1024x768"
+
+# The background and the help text show once frames are presented; look again until then.
 grey=""
 for ((i = 0; i < 100; i++)); do
   x import -window root "$work/shot.png" || fail "no screenshot"
-  centre=$(pixel 512 384)
-  if near "$centre" "128,128,128"; then
-    grey=$centre
+  background=$(pixel 300 600)
+  if near "$background" "128,128,128" && [ "$(brightest 0 0 200 30)" -ge 240 ]; then
+    grey=$background
     break
   fi
   sleep 0.1
 done
-[ -n "$grey" ] || fail "the background is $centre, not mid-grey"
-for at in "5 5" "1018 5" "5 762" "1018 762" "300 600"; do
+[ -n "$grey" ] || fail "the background is $background, not mid-grey, or no help text"
+for at in "1018 5" "5 762" "1018 762" "600 50" "505 377" "519 391"; do
   # shellcheck disable=SC2086
   colour=$(pixel $at)
   near "$colour" "128,128,128" || fail "the background at $at is $colour, not mid-grey"
 done
+# The welcome text: white, at the top left and nowhere else on the top edge.
+help=$(brightest 0 0 200 30)
+[ "$help" -ge 240 ] || fail "no white help text at the top left (brightest $help)"
+right=$(brightest 400 0 624 100)
+[ "$right" -le 130 ] || fail "something bright at the top right (brightest $right)"
+# The crosshair: a light plus at the window centre.
+for at in "512 384" "512 378" "506 384" "518 384" "512 390"; do
+  # shellcheck disable=SC2086
+  level=$(grey_level "$(pixel $at)")
+  [ "$level" -ge 170 ] || fail "no crosshair at $at (grey level $level)"
+done
 [ -n "${TAVREL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$TAVREL_XVFB_SHOT"
 
+x xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Held for a few frames, as a hand would: a press and release of both keys within one frame
+# would not count Ctrl as held.
+x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
+sleep 0.2
+x xdotool keyup q ctrl || true
+finish "Ctrl+Q"
+
+start
 kill -TERM "$app_pid"
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "SIGTERM did not end the editor"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the editor ended with status $status"
-if grep -qE 'Sanitizer|runtime error:' "$work/app.err" "$work/app.out"; then fail "sanitizer output"; fi
-echo "PASS: window ${width}x${height}, background $grey, status $status"
+finish "SIGTERM"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Ctrl+Q and SIGTERM end it with status 0"
