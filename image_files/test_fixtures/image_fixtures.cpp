@@ -5,6 +5,7 @@
 #include <tiffio.h>
 #include <turbojpeg.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -121,6 +122,33 @@ Bytes png_with_header_size(Bytes png, std::uint32_t width, std::uint32_t height)
   put_be32(&png[20], height);
   put_be32(&png[29], crc32(&png[12], 17));
   return png;
+}
+
+Bytes png_with_chunk(Bytes png, std::string_view type, const Bytes& data, bool good_checksum) {
+  Bytes chunk(8);
+  put_be32(chunk.data(), static_cast<std::uint32_t>(data.size()));
+  std::memcpy(&chunk[4], type.data(), 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  chunk.resize(chunk.size() + 4);
+  const std::uint32_t crc = crc32(&chunk[4], data.size() + 4);
+  put_be32(&chunk[chunk.size() - 4], good_checksum ? crc : ~crc);
+  // Before the first image data chunk: after the header and any palette.
+  std::size_t at = 8;
+  while (at + 8 <= png.size() && std::memcmp(&png[at + 4], "IDAT", 4) != 0) {
+    at += 12 + (std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 | std::size_t{png[at + 2]} << 8 | png[at + 3]);
+  }
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+  return png;
+}
+
+Bytes zlib_compressed(const Bytes& data) {
+  uLongf length = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(length);
+  if (compress(out.data(), &length, data.data(), static_cast<uLong>(data.size())) != Z_OK) {
+    throw std::runtime_error("compress failed");
+  }
+  out.resize(length);
+  return out;
 }
 
 Bytes jpeg_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace image_files::fixtures {
@@ -35,6 +36,11 @@ Bytes png_file(std::uint32_t width, std::uint32_t height, int color_type, int bi
                const Bytes& alpha_of_entries = {});
 // The same file with the header's width and height replaced (checksum fixed up).
 Bytes png_with_header_size(Bytes png, std::uint32_t width, std::uint32_t height);
+// The same file with a chunk of `type` and `data` before the image data; a wrong checksum
+// when `good_checksum` is false.
+Bytes png_with_chunk(Bytes png, std::string_view type, const Bytes& data, bool good_checksum = true);
+// `data` as a zlib stream, as PNG chunks hold compressed text and profiles.
+Bytes zlib_compressed(const Bytes& data);
 
 // Lossless-enough JPEG (quality 100, no chroma subsampling) of 1 or 3 channels.
 Bytes jpeg_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels);
