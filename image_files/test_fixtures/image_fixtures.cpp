@@ -2,6 +2,8 @@
 
 #include <spng.h>
 #include <stb_image_write.h>
+#include <cstdio>
+#include <jpeglib.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -165,6 +167,39 @@ Bytes jpeg_file(std::uint32_t width, std::uint32_t height, int channels, const B
   Bytes out(buffer, buffer + length);
   tjFree(buffer);
   tjDestroy(handle);
+  return out;
+}
+
+Bytes jpeg_file(const JpegSpec& spec) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &buffer, &length);
+  info.image_width = spec.width;
+  info.image_height = spec.height;
+  info.input_components = spec.components;
+  info.in_color_space = spec.components == 4 ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, static_cast<J_COLOR_SPACE>(spec.stored_space));
+  jpeg_set_quality(&info, 100, TRUE);
+  info.write_Adobe_marker = spec.adobe_marker ? TRUE : FALSE;
+  for (std::size_t c = 0; c < spec.sampling.size(); ++c) {
+    info.comp_info[c].h_samp_factor = spec.sampling[c].first;
+    info.comp_info[c].v_samp_factor = spec.sampling[c].second;
+  }
+  jpeg_start_compress(&info, TRUE);
+  const std::size_t row_bytes = std::size_t{spec.width} * static_cast<std::size_t>(spec.components);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&spec.pixels[info.next_scanline * row_bytes]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + length);
+  std::free(buffer);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace image_files::fixtures {
@@ -46,6 +47,19 @@ Bytes zlib_compressed(const Bytes& data);
 Bytes jpeg_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels);
 // The same file with the frame header's width and height replaced.
 Bytes jpeg_with_header_size(Bytes jpeg, std::uint16_t width, std::uint16_t height);
+
+// JPEG written through the library's full interface, for the layouts the simple one cannot
+// make: CMYK and YCCK, with or without Adobe's marker, and any sampling factors.
+struct JpegSpec {
+  std::uint32_t width = 8;
+  std::uint32_t height = 8;
+  int components = 3;     // of the input: 3 RGB, 4 CMYK as stored
+  int stored_space = 3;   // the library's J_COLOR_SPACE in the file: 3 YCbCr, 4 CMYK, 5 YCCK
+  bool adobe_marker = true;
+  std::vector<std::pair<int, int>> sampling;  // horizontal and vertical factor per component
+  Bytes pixels;
+};
+Bytes jpeg_file(const JpegSpec& spec);
 
 struct TiffSpec {
   std::uint32_t width = 1;
