@@ -15,8 +15,9 @@ using Bytes = std::span<const std::uint8_t>;
 Result<DecodedImage> decode_png(Bytes file);
 Result<DecodedImage> decode_jpeg(Bytes file);
 Result<DecodedImage> decode_tiff(Bytes file);
+Result<DecodedImage> decode_gif(Bytes file);
 
-enum class StbFormat { Bmp, Gif, Tga };
+enum class StbFormat { Bmp, Tga };
 Result<DecodedImage> decode_stb(Bytes file, StbFormat format);
 
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);

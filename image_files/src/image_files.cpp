@@ -57,7 +57,7 @@ Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
     case Format::Jpeg: return codecs::decode_jpeg(bytes);
     case Format::Tiff: return codecs::decode_tiff(bytes);
     case Format::Bmp: return codecs::decode_stb(bytes, codecs::StbFormat::Bmp);
-    case Format::Gif: return codecs::decode_stb(bytes, codecs::StbFormat::Gif);
+    case Format::Gif: return codecs::decode_gif(bytes);
     case Format::Tga: return codecs::decode_stb(bytes, codecs::StbFormat::Tga);
   }
   return std::unexpected(Error::image("unknown image format"));

@@ -38,7 +38,6 @@ bool looks_like_tga(Bytes file) {
 bool has_signature(Bytes file, StbFormat format) {
   switch (format) {
     case StbFormat::Bmp: return starts_with(file, "BM");
-    case StbFormat::Gif: return starts_with(file, "GIF87a") || starts_with(file, "GIF89a");
     case StbFormat::Tga: return looks_like_tga(file);
   }
   return false;
@@ -50,7 +49,6 @@ std::uint64_t pixels_per_byte(StbFormat format) {
   switch (format) {
     case StbFormat::Bmp: return 8;  // 1-bit rows; the library reads no run-length BMPs
     case StbFormat::Tga: return 64;  // a run of 128 pixels in two bytes
-    case StbFormat::Gif: break;      // the canvas may be larger than the frames it holds
   }
   return max_pixels_per_byte;
 }
@@ -58,7 +56,6 @@ std::uint64_t pixels_per_byte(StbFormat format) {
 const char* format_name(StbFormat format) {
   switch (format) {
     case StbFormat::Bmp: return "BMP";
-    case StbFormat::Gif: return "GIF";
     case StbFormat::Tga: return "TGA";
   }
   return "image";

@@ -377,21 +377,40 @@ Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, cons
   return out;
 }
 
-Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_rgb, const Bytes& indices) {
+Bytes gif_file(const GifSpec& spec) {
+  const std::uint16_t frame_width = spec.frame_width != 0 ? spec.frame_width : spec.width;
+  const std::uint16_t frame_height = spec.frame_height != 0 ? spec.frame_height : spec.height;
   Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-  put_le16(out, width);
-  put_le16(out, height);
-  out.insert(out.end(), {0xf1, 0, 0});  // global table of 4 colours
-  Bytes table = palette_rgb;
+  put_le16(out, spec.width);
+  put_le16(out, spec.height);
+  out.insert(out.end(), {0xf1, spec.background, 0});  // global table of 4 colours
+  Bytes table = spec.palette_rgb;
   table.resize(12, 0);
   out.insert(out.end(), table.begin(), table.end());
+  if (spec.transparent >= 0) {
+    out.insert(out.end(), {0x21, 0xf9, 4, 1, 0, 0, static_cast<std::uint8_t>(spec.transparent), 0});
+  }
   out.push_back(',');
-  put_le16(out, 0);
-  put_le16(out, 0);
-  put_le16(out, width);
-  put_le16(out, height);
-  out.push_back(0);
-  // LZW with 2-bit literals: a clear code before every literal keeps every code 3 bits wide.
+  put_le16(out, spec.left);
+  put_le16(out, spec.top);
+  put_le16(out, frame_width);
+  put_le16(out, frame_height);
+  out.push_back(spec.interlaced ? 0x40 : 0);
+  // Rows in the order stored: interlaced frames hold every 8th row from 0, every 8th from
+  // 4, every 4th from 2, every 2nd from 1.
+  Bytes stored;
+  const auto row = [&](std::uint32_t y) {
+    const auto at = spec.indices.begin() + static_cast<std::ptrdiff_t>(y * frame_width);
+    stored.insert(stored.end(), at, at + frame_width);
+  };
+  if (spec.interlaced) {
+    for (const auto& [start, step] : {std::pair{0u, 8u}, {4u, 8u}, {2u, 4u}, {1u, 2u}}) {
+      for (std::uint32_t y = start; y < frame_height; y += step) row(y);
+    }
+  } else {
+    for (std::uint32_t y = 0; y < frame_height; ++y) row(y);
+  }
+  // LZW with 2-bit literals: a clear code between literals keeps every code 3 bits wide.
   constexpr std::uint32_t clear = 4, end = 5;
   Bytes data;
   std::uint32_t bits = 0, count = 0;
@@ -404,9 +423,9 @@ Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_r
       count -= 8;
     }
   };
-  for (std::uint8_t index : indices) {
-    emit(clear);
-    emit(index);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (i > 0 || spec.leading_clear_code) emit(clear);
+    emit(stored[i]);
   }
   emit(end);
   if (count > 0) data.push_back(static_cast<std::uint8_t>(bits));
@@ -419,6 +438,15 @@ Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_r
   out.push_back(0);
   out.push_back(';');
   return out;
+}
+
+Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_rgb, const Bytes& indices) {
+  GifSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.palette_rgb = palette_rgb;
+  spec.indices = indices;
+  return gif_file(spec);
 }
 
 }  // namespace image_files::fixtures

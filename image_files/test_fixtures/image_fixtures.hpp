@@ -86,7 +86,20 @@ Bytes tga_rle_file(std::uint32_t width, std::uint32_t height, int channels, cons
 // Uncompressed gray (1 channel) or BGR(A) TGA written byte by byte; `top_left` sets the
 // origin flag, and the rows are stored in that order. `pixels` are top row first, RGB(A).
 Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels, bool top_left);
-// GIF of up to four palette colours, `indices` row by row.
+// GIF of one frame with up to four palette colours. The frame covers the whole canvas
+// unless given a size of its own.
+struct GifSpec {
+  std::uint16_t width = 1;  // of the canvas
+  std::uint16_t height = 1;
+  Bytes palette_rgb;
+  Bytes indices;  // the frame's, row by row from the top
+  int transparent = -1;  // the index of the transparent colour, if any
+  std::uint8_t background = 0;
+  std::uint16_t left = 0, top = 0, frame_width = 0, frame_height = 0;
+  bool interlaced = false;
+  bool leading_clear_code = true;  // whether the image data starts with one
+};
+Bytes gif_file(const GifSpec& spec);
 Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_rgb, const Bytes& indices);
 
 }  // namespace image_files::fixtures

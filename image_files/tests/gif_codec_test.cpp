@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "image_fixtures.hpp"
+#include "image_files/image_files.hpp"
+
+namespace image_files {
+namespace {
+
+using fixtures::Bytes;
+using fixtures::GifSpec;
+
+const Bytes palette = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+
+GifSpec spec(std::uint16_t width, std::uint16_t height, Bytes indices) {
+  GifSpec s;
+  s.width = width;
+  s.height = height;
+  s.palette_rgb = palette;
+  s.indices = std::move(indices);
+  return s;
+}
+
+TEST(GifDecoding, FirstFrameInTheFilesLayout) {
+  auto with = [](GifSpec s, auto edit) {
+    edit(s);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    GifSpec spec;
+    std::uint8_t channels;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      // Without a transparent colour a GIF is RGB.
+      {"opaque", spec(2, 1, {1, 0}), 3, {40, 50, 60, 10, 20, 30}},
+      // The transparent colour keeps its palette colour (it shows once channels are split).
+      {"transparent colour", with(spec(2, 1, {1, 2}), [](GifSpec& s) { s.transparent = 2; }), 4,
+       {40, 50, 60, 255, 70, 80, 90, 0}},
+      {"image data without a leading clear code",
+       with(spec(3, 1, {2, 0, 1}), [](GifSpec& s) { s.leading_clear_code = false; }), 3,
+       {70, 80, 90, 10, 20, 30, 40, 50, 60}},
+      {"interlaced rows", with(spec(1, 6, {0, 1, 2, 3, 2, 1}), [](GifSpec& s) { s.interlaced = true; }), 3,
+       {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 70, 80, 90, 40, 50, 60}},
+      // Around a smaller frame the canvas shows the background colour...
+      {"frame inside the canvas", with(spec(3, 1, {1}), [](GifSpec& s) {
+         s.left = 1, s.frame_width = 1, s.frame_height = 1, s.background = 3;
+       }),
+       3, {100, 110, 120, 40, 50, 60, 100, 110, 120}},
+      // ... or the transparent colour when there is one.
+      {"frame inside a transparent canvas", with(spec(2, 1, {1}), [](GifSpec& s) {
+         s.left = 1, s.frame_width = 1, s.frame_height = 1, s.transparent = 0;
+       }),
+       4, {10, 20, 30, 0, 40, 50, 60, 255}},
+      // A frame reaching past the canvas is shown whole.
+      {"frame past the canvas", with(spec(1, 1, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }), 3,
+       {40, 50, 60, 70, 80, 90}},
+  };
+  fixtures::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / "image.gif";
+    fixtures::write_bytes(path, fixtures::gif_file(c.spec));
+    auto image = decode_image_file(path);
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(image->channels, c.channels);
+    EXPECT_EQ(image->pixels, c.pixels);
+  }
+}
+
+TEST(GifDecoding, CanvasSizeIsCheckedBeforeAllocating) {
+  fixtures::TempDir dir;
+  const auto path = dir / "huge.gif";
+  fixtures::write_bytes(path, fixtures::gif_file(spec(30000, 30000, {0})));
+  auto image = decode_image_file(path);
+  ASSERT_FALSE(image);
+  EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
+}
+
+}  // namespace
+}  // namespace image_files
