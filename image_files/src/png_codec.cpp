@@ -103,8 +103,10 @@ Result<DecodedImage> decode_png(Bytes file) {
   }
   Ctx ctx(spng_ctx_new(0));
   if (!ctx) return std::unexpected(Error::image("out of memory"));
-  // No chunk is longer than its file; what is kept of the chunks is a palette at most.
-  if (int rc = spng_set_chunk_limits(ctx.get(), file.size(), std::size_t{1} << 20); rc != 0) {
+  // No chunk is longer than its file, and what is kept of the chunks is a palette at most
+  // (the library wants the second limit no lower than the first).
+  const std::size_t chunk_limit = std::min<std::size_t>(file.size(), 0x7fffffff);
+  if (int rc = spng_set_chunk_limits(ctx.get(), chunk_limit, std::max<std::size_t>(chunk_limit, 1 << 20)); rc != 0) {
     return std::unexpected(spng_error("bad PNG file", rc));
   }
   ChunkFilter filter{file, 0, 0};

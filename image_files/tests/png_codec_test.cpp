@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "image_fixtures.hpp"
@@ -72,6 +73,19 @@ TEST(PngDecoding, MetadataChunksOfAnySizeDoNotStopTheImage) {
     ASSERT_TRUE(image) << image.error().message;
     EXPECT_EQ(image->pixels, (Bytes{255, 128, 0, 1, 2, 3}));
   }
+}
+
+TEST(PngDecoding, ImageDataChunksLargerThanAMegabyte) {
+  // Noise does not compress: one image data chunk of about 1.5 MB.
+  std::vector<std::uint16_t> samples(700 * 700 * 3);
+  std::uint32_t x = 1;
+  for (auto& v : samples) v = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  fixtures::TempDir dir;
+  const auto path = dir / "image.png";
+  fixtures::write_bytes(path, fixtures::png_file(700, 700, 2, 8, samples));
+  auto image = decode_image_file(path);
+  ASSERT_TRUE(image) << image.error().message;
+  EXPECT_TRUE(std::ranges::equal(image->pixels, samples));
 }
 
 TEST(PngDecoding, ChunksBeforeTheImageDataAreCheckedForErrors) {
