@@ -16,6 +16,7 @@ Result<DecodedImage> decode_png(Bytes file);
 Result<DecodedImage> decode_jpeg(Bytes file);
 Result<DecodedImage> decode_tiff(Bytes file);
 Result<DecodedImage> decode_gif(Bytes file);
+Result<DecodedImage> decode_bmp(Bytes file);
 
 enum class StbFormat { Bmp, Tga };
 Result<DecodedImage> decode_stb(Bytes file, StbFormat format);

@@ -56,7 +56,7 @@ Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
     case Format::Png: return codecs::decode_png(bytes);
     case Format::Jpeg: return codecs::decode_jpeg(bytes);
     case Format::Tiff: return codecs::decode_tiff(bytes);
-    case Format::Bmp: return codecs::decode_stb(bytes, codecs::StbFormat::Bmp);
+    case Format::Bmp: return codecs::decode_bmp(bytes);
     case Format::Gif: return codecs::decode_gif(bytes);
     case Format::Tga: return codecs::decode_stb(bytes, codecs::StbFormat::Tga);
   }

@@ -47,7 +47,7 @@ bool has_signature(Bytes file, StbFormat format) {
 // reads them, so a short file claiming a huge size must be refused by this bound.
 std::uint64_t pixels_per_byte(StbFormat format) {
   switch (format) {
-    case StbFormat::Bmp: return 8;  // 1-bit rows; the library reads no run-length BMPs
+    case StbFormat::Bmp: return 8;  // 1-bit rows; run-length BMPs are not read here
     case StbFormat::Tga: return 64;  // a run of 128 pixels in two bytes
   }
   return max_pixels_per_byte;

@@ -347,6 +347,36 @@ Bytes bmp_file(std::uint32_t width, std::uint32_t height, int channels, const By
   return out;
 }
 
+Bytes bmp_file(const BmpSpec& spec) {
+  auto le32 = [](Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  Bytes info;
+  le32(info, spec.header_size);
+  le32(info, static_cast<std::uint32_t>(spec.width));
+  le32(info, static_cast<std::uint32_t>(spec.height));
+  put_le16(info, 1);
+  put_le16(info, spec.bits);
+  le32(info, spec.compression);
+  le32(info, static_cast<std::uint32_t>(spec.data.size()));
+  le32(info, 2835);
+  le32(info, 2835);
+  le32(info, static_cast<std::uint32_t>(spec.palette_rgb.size() / 3));
+  le32(info, 0);
+  for (std::uint32_t mask : spec.masks) le32(info, mask);
+  if (info.size() < spec.header_size) info.resize(spec.header_size, 0);
+  for (std::size_t i = 0; i + 2 < spec.palette_rgb.size(); i += 3) {
+    info.insert(info.end(), {spec.palette_rgb[i + 2], spec.palette_rgb[i + 1], spec.palette_rgb[i], 0});
+  }
+  Bytes out = {'B', 'M'};
+  le32(out, static_cast<std::uint32_t>(14 + info.size() + spec.data.size()));
+  le32(out, 0);
+  le32(out, static_cast<std::uint32_t>(14 + info.size()));
+  out.insert(out.end(), info.begin(), info.end());
+  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  return out;
+}
+
 Bytes tga_rle_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels) {
   Bytes out;
   stbi_write_tga_to_func(append_to_vector, &out, static_cast<int>(width), static_cast<int>(height), channels,

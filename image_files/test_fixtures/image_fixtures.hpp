@@ -81,6 +81,18 @@ Bytes tiff_with_tag_renamed(Bytes tiff, std::uint16_t from, std::uint16_t to);
 Bytes tiff_with_short_value(Bytes tiff, std::uint16_t tag, std::uint16_t value);
 
 Bytes bmp_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels);
+// BMP written byte by byte, for the layouts the library does not write.
+struct BmpSpec {
+  std::int32_t width = 1;
+  std::int32_t height = 1;  // negative: rows stored from the top
+  std::uint16_t bits = 24;
+  std::uint32_t compression = 0;  // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+  std::uint32_t header_size = 40;
+  std::vector<std::uint32_t> masks;  // inside a larger header, or after one of 40 bytes
+  Bytes palette_rgb;
+  Bytes data;  // the pixel data as stored
+};
+Bytes bmp_file(const BmpSpec& spec);
 // Written by the library: run-length encoded, bottom-left origin.
 Bytes tga_rle_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels);
 // Uncompressed gray (1 channel) or BGR(A) TGA written byte by byte; `top_left` sets the

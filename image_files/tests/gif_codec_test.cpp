@@ -71,7 +71,9 @@ TEST(GifDecoding, FirstFrameInTheFilesLayout) {
 TEST(GifDecoding, CanvasSizeIsCheckedBeforeAllocating) {
   fixtures::TempDir dir;
   const auto path = dir / "huge.gif";
-  fixtures::write_bytes(path, fixtures::gif_file(spec(30000, 30000, {0})));
+  GifSpec huge = spec(30000, 30000, {0});
+  huge.frame_width = huge.frame_height = 1;
+  fixtures::write_bytes(path, fixtures::gif_file(huge));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
   EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
