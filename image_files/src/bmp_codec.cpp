@@ -142,7 +142,7 @@ Result<DecodedImage> decode_bmp(Bytes file) {
   if (!header) return std::unexpected(header.error());
   if (header->compression == Rle8 || header->compression == Rle4) return decode_rle(file, *header);
 
-  auto image = decode_stb(file, StbFormat::Bmp);
+  auto image = decode_stb_bmp(file);
   if (!image || image->channels != 4 || header->alpha_declared) return image;
   // The library takes the padding byte of 32-bit pixels for alpha.
   std::size_t out = 0;

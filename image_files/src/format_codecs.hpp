@@ -3,6 +3,7 @@
 // write_rgba8_file. Each decoder gets the whole file and checks its own signature.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,9 +18,10 @@ Result<DecodedImage> decode_jpeg(Bytes file);
 Result<DecodedImage> decode_tiff(Bytes file);
 Result<DecodedImage> decode_gif(Bytes file);
 Result<DecodedImage> decode_bmp(Bytes file);
+Result<DecodedImage> decode_tga(Bytes file);
 
-enum class StbFormat { Bmp, Tga };
-Result<DecodedImage> decode_stb(Bytes file, StbFormat format);
+// The uncompressed BMP layouts, through stb.
+Result<DecodedImage> decode_stb_bmp(Bytes file);
 
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -46,7 +47,24 @@ Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
   if (!in || std::filesystem::is_directory(path, ec)) {
     return std::unexpected(Error::image(fmt::format("could not open {}", path.string())));
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One read of the whole file: going through a stream iterator byte by byte took longer
+  // than decoding an uncompressed file.
+  std::vector<std::uint8_t> bytes;
+  std::array<char, 1 << 16> block{};
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+  for (;;) {
+    if (bytes.capacity() > bytes.size()) {
+      const std::size_t old = bytes.size();
+      bytes.resize(bytes.capacity());
+      in.read(reinterpret_cast<char*>(bytes.data() + old), static_cast<std::streamsize>(bytes.size() - old));
+      bytes.resize(old + static_cast<std::size_t>(in.gcount()));
+    } else {
+      in.read(block.data(), block.size());
+      bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
+    }
+    if (!in) break;
+  }
   if (in.bad()) return std::unexpected(Error::image(fmt::format("could not read {}", path.string())));
   return bytes;
 }
@@ -58,7 +76,7 @@ Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
     case Format::Tiff: return codecs::decode_tiff(bytes);
     case Format::Bmp: return codecs::decode_bmp(bytes);
     case Format::Gif: return codecs::decode_gif(bytes);
-    case Format::Tga: return codecs::decode_stb(bytes, codecs::StbFormat::Tga);
+    case Format::Tga: return codecs::decode_tga(bytes);
   }
   return std::unexpected(Error::image("unknown image format"));
 }

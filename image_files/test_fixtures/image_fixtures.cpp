@@ -407,6 +407,21 @@ Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, cons
   return out;
 }
 
+Bytes tga_file(const TgaSpec& spec) {
+  Bytes out = {0, spec.colormap_type, spec.image_type};
+  put_le16(out, spec.colormap_first);
+  put_le16(out, spec.colormap_length);
+  out.push_back(spec.colormap_depth);
+  put_le16(out, 0);
+  put_le16(out, 0);
+  put_le16(out, spec.width);
+  put_le16(out, spec.height);
+  out.push_back(spec.depth);
+  out.push_back(spec.descriptor);
+  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  return out;
+}
+
 Bytes gif_file(const GifSpec& spec) {
   const std::uint16_t frame_width = spec.frame_width != 0 ? spec.frame_width : spec.width;
   const std::uint16_t frame_height = spec.frame_height != 0 ? spec.frame_height : spec.height;

@@ -98,6 +98,19 @@ Bytes tga_rle_file(std::uint32_t width, std::uint32_t height, int channels, cons
 // Uncompressed gray (1 channel) or BGR(A) TGA written byte by byte; `top_left` sets the
 // origin flag, and the rows are stored in that order. `pixels` are top row first, RGB(A).
 Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels, bool top_left);
+// TGA with the header fields given and `data` (colour map and pixels) as stored.
+struct TgaSpec {
+  std::uint8_t colormap_type = 0;
+  std::uint8_t image_type = 2;  // 1 mapped, 2 colour, 3 gray; +8 run-length encoded
+  std::uint16_t colormap_first = 0, colormap_length = 0;
+  std::uint8_t colormap_depth = 0;
+  std::uint16_t width = 1, height = 1;
+  std::uint8_t depth = 24;
+  std::uint8_t descriptor = 0;  // 0x20 rows from the top, 0x10 columns from the right
+  Bytes data;
+};
+Bytes tga_file(const TgaSpec& spec);
+
 // GIF of one frame with up to four palette colours. The frame covers the whole canvas
 // unless given a size of its own.
 struct GifSpec {

@@ -19,7 +19,7 @@ Bytes top_down(Bytes bmp) {
   return bmp;
 }
 
-TEST(StbDecoding, BmpAndTgaLayouts) {
+TEST(BmpAndTgaDecoding, UncompressedAndRunLengthLayouts) {
   struct Case {
     const char* name;
     const char* file_name;
@@ -50,7 +50,7 @@ TEST(StbDecoding, BmpAndTgaLayouts) {
   }
 }
 
-TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
+TEST(BmpAndTgaDecoding, HeaderSizesAreCheckedBeforeAllocating) {
   struct Case {
     const char* name;
     Bytes file;
