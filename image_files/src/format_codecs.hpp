@@ -23,7 +23,11 @@ Result<DecodedImage> decode_tga(Bytes file);
 // The uncompressed BMP layouts, through stb.
 Result<DecodedImage> decode_stb_bmp(Bytes file);
 
+// Encoders of 8-bit RGBA pixels whose count matches `size`, neither side zero.
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);
+Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::uint8_t> rgba);
+Result<std::vector<std::uint8_t>> encode_bmp(Size size, std::span<const std::uint8_t> rgba);
+Result<std::vector<std::uint8_t>> encode_tga(Size size, std::span<const std::uint8_t> rgba);
 
 // No compressed format we read packs more pixels into one byte than this (deflate of 1-bit
 // rows stays below 9000); a header claiming more is lying about its size.

@@ -81,6 +81,18 @@ Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
   return std::unexpected(Error::image("unknown image format"));
 }
 
+Result<std::vector<std::uint8_t>> encode(Format format, Size size, std::span<const std::uint8_t> rgba) {
+  switch (format) {
+    case Format::Png: return codecs::encode_png(size, rgba);
+    case Format::Tiff: return codecs::encode_tiff(size, rgba);
+    case Format::Bmp: return codecs::encode_bmp(size, rgba);
+    case Format::Tga: return codecs::encode_tga(size, rgba);
+    case Format::Jpeg:
+    case Format::Gif: break;
+  }
+  return std::unexpected(Error::image("no encoder for this format"));
+}
+
 // Owns a file descriptor and, until released, the temporary file behind it.
 class TempFile {
  public:
@@ -164,10 +176,23 @@ Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
 }
 
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba) {
-  if (lower_extension(path) != "png") {
-    return std::unexpected(Error::image(fmt::format("cannot write {}: only PNG files can be written", path.string())));
+  constexpr const char* writable = "png, tif, tiff, bmp or tga";
+  const auto format = format_of(path);
+  if (!format) {
+    return std::unexpected(Error::image(
+        fmt::format("cannot write {}: its extension names no image format we write ({})", path.string(), writable)));
   }
-  auto encoded = codecs::encode_png(size, rgba);
+  if (*format == Format::Jpeg || *format == Format::Gif) {
+    const char* why = *format == Format::Jpeg ? "JPEG files have no alpha channel"
+                                              : "GIF files hold at most 256 colours and no partial transparency";
+    return std::unexpected(
+        Error::image(fmt::format("cannot write {}: {}, so they cannot hold 8-bit RGBA; use {}", path.string(), why, writable)));
+  }
+  if (size.width == 0 || size.height == 0) return std::unexpected(Error::image("cannot save an image without pixels"));
+  if (rgba.size() != size.pixel_count() * 4) {
+    return std::unexpected(Error::image("pixel data does not match the image size"));
+  }
+  auto encoded = encode(*format, size, rgba);
   if (!encoded) return std::unexpected(encoded.error());
 
   auto temp = create_temp_next_to(path);

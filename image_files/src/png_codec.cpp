@@ -156,10 +156,6 @@ Result<DecodedImage> decode_png(Bytes file) {
 }
 
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba) {
-  if (size.width == 0 || size.height == 0) return std::unexpected(Error::image("cannot save an image without pixels"));
-  if (rgba.size() != size.pixel_count() * 4) {
-    return std::unexpected(Error::image("pixel data does not match the image size"));
-  }
   Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return std::unexpected(Error::image("out of memory"));
   if (int rc = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1); rc != 0) {
