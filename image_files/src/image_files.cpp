@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "file_bytes.hpp"
 #include "format_codecs.hpp"
 
 namespace image_files {
@@ -39,34 +38,6 @@ std::optional<Format> format_of(const std::filesystem::path& path) {
   if (ext == "tga") return Format::Tga;
   if (ext == "tif" || ext == "tiff") return Format::Tiff;
   return std::nullopt;
-}
-
-Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec)) {
-    return std::unexpected(Error::image(fmt::format("could not open {}", path.string())));
-  }
-  // One read of the whole file: going through a stream iterator byte by byte took longer
-  // than decoding an uncompressed file.
-  std::vector<std::uint8_t> bytes;
-  std::array<char, 1 << 16> block{};
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-  for (;;) {
-    if (bytes.capacity() > bytes.size()) {
-      const std::size_t old = bytes.size();
-      bytes.resize(bytes.capacity());
-      in.read(reinterpret_cast<char*>(bytes.data() + old), static_cast<std::streamsize>(bytes.size() - old));
-      bytes.resize(old + static_cast<std::size_t>(in.gcount()));
-    } else {
-      in.read(block.data(), block.size());
-      bytes.insert(bytes.end(), block.begin(), block.begin() + in.gcount());
-    }
-    if (!in) break;
-  }
-  if (in.bad()) return std::unexpected(Error::image(fmt::format("could not read {}", path.string())));
-  return bytes;
 }
 
 Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
@@ -166,9 +137,9 @@ Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::
 Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
   const auto format = format_of(path);
   if (!format) return std::unexpected(Error::image(fmt::format("unknown image format: {}", path.string())));
-  auto bytes = read_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
-  auto image = decode(*format, *bytes);
+  auto file = FileBytes::read(path);
+  if (!file) return std::unexpected(file.error());
+  auto image = decode(*format, file->bytes());
   if (image && image->pixels.size() != image->size.pixel_count() * image->channels) {
     return std::unexpected(Error::image("decoded pixels do not match the image size"));
   }
