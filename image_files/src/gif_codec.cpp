@@ -54,8 +54,9 @@ Result<int> read_extension(GifFileType* gif, int transparent) {
   return transparent;
 }
 
-// The first frame's indices on the canvas. The canvas grows to hold a frame that reaches
-// past it; the rest of it shows the transparent colour, or else the background colour.
+// The first frame on the canvas (the logical screen), clipped to it; what it leaves
+// uncovered is transparent, as browsers and the GIF test suite show it. A canvas without
+// pixels, as some writers leave it, takes the frame's size.
 Result<DecodedImage> read_frame(GifFileType* gif, int transparent, std::size_t file_bytes) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
   const GifImageDesc& frame = gif->Image;
@@ -64,31 +65,37 @@ Result<DecodedImage> read_frame(GifFileType* gif, int transparent, std::size_t f
   }
   const auto frame_width = static_cast<std::uint32_t>(frame.Width);
   const auto frame_height = static_cast<std::uint32_t>(frame.Height);
-  const auto left = static_cast<std::uint32_t>(frame.Left);
-  const auto top = static_cast<std::uint32_t>(frame.Top);
-  const std::uint32_t width = std::max(static_cast<std::uint32_t>(std::max(gif->SWidth, 0)), left + frame_width);
-  const std::uint32_t height = std::max(static_cast<std::uint32_t>(std::max(gif->SHeight, 0)), top + frame_height);
+  auto left = static_cast<std::uint32_t>(frame.Left);
+  auto top = static_cast<std::uint32_t>(frame.Top);
+  auto width = static_cast<std::uint32_t>(std::max(gif->SWidth, 0));
+  auto height = static_cast<std::uint32_t>(std::max(gif->SHeight, 0));
+  if (width == 0 || height == 0) width = frame_width, height = frame_height, left = top = 0;
   if (auto ok = check_decoded_size(width, height, file_bytes); !ok) return std::unexpected(ok.error());
+  const bool covered = left == 0 && top == 0 && frame_width >= width && frame_height >= height;
 
-  const bool has_alpha = transparent >= 0;
-  const auto fill = static_cast<GifPixelType>(has_alpha ? transparent : gif->SBackGroundColor);
-  std::vector<GifPixelType> indices(std::size_t{width} * height, fill);
+  // Index 256 stands for "uncovered".
+  constexpr std::uint16_t uncovered = 256;
+  std::vector<std::uint16_t> indices(std::size_t{width} * height, uncovered);
+  std::vector<GifPixelType> line(frame_width);
   // Interlaced frames store every 8th row from 0, every 8th from 4, every 4th from 2, then
   // every 2nd from 1.
   constexpr std::uint32_t starts[] = {0, 4, 2, 1}, steps[] = {8, 8, 4, 2};
-  const int passes = frame.Interlace ? 4 : 1;
+  // A frame without pixels has no image data to read.
+  const int passes = frame_width == 0 || frame_height == 0 ? 0 : frame.Interlace ? 4 : 1;
   for (int pass = 0; pass < passes; ++pass) {
     const std::uint32_t start = frame.Interlace ? starts[pass] : 0;
     const std::uint32_t step = frame.Interlace ? steps[pass] : 1;
     for (std::uint32_t y = start; y < frame_height; y += step) {
-      GifPixelType* row = &indices[std::size_t{top + y} * width + left];
-      if (DGifGetLine(gif, row, frame.Width) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+      if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+      if (top + y >= height || left >= width) continue;
+      const std::uint32_t n = std::min(frame_width, width - left);
+      std::copy_n(line.begin(), n, indices.begin() + static_cast<std::ptrdiff_t>(std::size_t{top + y} * width + left));
     }
   }
 
   // Entries a short colour table lacks are black; without any table the index is a gray level.
   const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-  std::uint8_t palette[256][4] = {};
+  std::uint8_t palette[257][4] = {};  // the last one transparent black, for "uncovered"
   for (int i = 0; i < 256; ++i) {
     auto* entry = palette[i];
     if (map == nullptr) {
@@ -101,14 +108,24 @@ Result<DecodedImage> read_frame(GifFileType* gif, int transparent, std::size_t f
     // The transparent colour keeps its palette colour: it shows when channels are separated.
     entry[3] = i == transparent ? 0 : 255;
   }
-  const std::uint8_t channels = has_alpha ? 4 : 3;
+  const std::uint8_t channels = transparent >= 0 || !covered ? 4 : 3;
   DecodedImage image{Size{width, height}, channels, {}};
   image.pixels.resize(indices.size() * channels);
   std::uint8_t* out = image.pixels.data();
-  for (const GifPixelType index : indices) {
+  for (const std::uint16_t index : indices) {
     std::memcpy(out, palette[index], channels);
     out += channels;
   }
+  return image;
+}
+
+// A file without any image shows its canvas, transparent.
+Result<DecodedImage> empty_canvas(GifFileType* gif, std::size_t file_bytes) {
+  const auto width = static_cast<std::uint32_t>(std::max(gif->SWidth, 0));
+  const auto height = static_cast<std::uint32_t>(std::max(gif->SHeight, 0));
+  if (auto ok = check_decoded_size(width, height, file_bytes); !ok) return std::unexpected(ok.error());
+  DecodedImage image{Size{width, height}, 4, {}};
+  image.pixels.assign(image.size.pixel_count() * 4, 0);
   return image;
 }
 
@@ -122,7 +139,7 @@ Result<DecodedImage> decode_gif(Bytes file) {
   int error = 0;
   Gif gif(DGifOpen(&reader, &Reader::read, &error));
   if (!gif) return std::unexpected(gif_error("bad GIF header", error));
-  // Only the first frame is read; extensions before it may name its transparent colour.
+  // Only the first image is read; extensions before it may name its transparent colour.
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -135,7 +152,7 @@ Result<DecodedImage> decode_gif(Bytes file) {
         break;
       }
       case IMAGE_DESC_RECORD_TYPE: return read_frame(gif.get(), transparent, file.size());
-      case TERMINATE_RECORD_TYPE: return std::unexpected(Error::image("GIF file without an image"));
+      case TERMINATE_RECORD_TYPE: return empty_canvas(gif.get(), file.size());
       default: return std::unexpected(Error::image("corrupt GIF file: unknown record"));
     }
   }

@@ -423,8 +423,8 @@ Bytes tga_file(const TgaSpec& spec) {
 }
 
 Bytes gif_file(const GifSpec& spec) {
-  const std::uint16_t frame_width = spec.frame_width != 0 ? spec.frame_width : spec.width;
-  const std::uint16_t frame_height = spec.frame_height != 0 ? spec.frame_height : spec.height;
+  const auto frame_width = static_cast<std::uint16_t>(spec.frame_width >= 0 ? spec.frame_width : spec.width);
+  const auto frame_height = static_cast<std::uint16_t>(spec.frame_height >= 0 ? spec.frame_height : spec.height);
   Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
   put_le16(out, spec.width);
   put_le16(out, spec.height);

@@ -120,7 +120,8 @@ struct GifSpec {
   Bytes indices;  // the frame's, row by row from the top
   int transparent = -1;  // the index of the transparent colour, if any
   std::uint8_t background = 0;
-  std::uint16_t left = 0, top = 0, frame_width = 0, frame_height = 0;
+  std::uint16_t left = 0, top = 0;
+  int frame_width = -1, frame_height = -1;  // -1: the canvas's
   bool interlaced = false;
   bool leading_clear_code = true;  // whether the image data starts with one
 };

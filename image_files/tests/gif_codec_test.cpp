@@ -42,18 +42,17 @@ TEST(GifDecoding, FirstFrameInTheFilesLayout) {
        {70, 80, 90, 10, 20, 30, 40, 50, 60}},
       {"interlaced rows", with(spec(1, 6, {0, 1, 2, 3, 2, 1}), [](GifSpec& s) { s.interlaced = true; }), 3,
        {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 70, 80, 90, 40, 50, 60}},
-      // Around a smaller frame the canvas shows the background colour...
+      // What a smaller frame leaves uncovered is transparent, whatever the background colour.
       {"frame inside the canvas", with(spec(3, 1, {1}), [](GifSpec& s) {
-         s.left = 1, s.frame_width = 1, s.frame_height = 1, s.background = 3;
+         s.left = 1, s.frame_width = 1, s.frame_height = 1, s.background = 2;
        }),
-       3, {100, 110, 120, 40, 50, 60, 100, 110, 120}},
-      // ... or the transparent colour when there is one.
-      {"frame inside a transparent canvas", with(spec(2, 1, {1}), [](GifSpec& s) {
-         s.left = 1, s.frame_width = 1, s.frame_height = 1, s.transparent = 0;
-       }),
-       4, {10, 20, 30, 0, 40, 50, 60, 255}},
-      // A frame reaching past the canvas is shown whole.
+       4, {0, 0, 0, 0, 40, 50, 60, 255, 0, 0, 0, 0}},
+      // A frame reaching past the canvas is cut to it.
       {"frame past the canvas", with(spec(1, 1, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }), 3,
+       {40, 50, 60}},
+      {"frame without pixels", with(spec(2, 1, {}), [](GifSpec& s) { s.frame_width = 0, s.frame_height = 0; }), 4,
+       Bytes(8, 0)},
+      {"canvas without pixels", with(spec(0, 0, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }), 3,
        {40, 50, 60, 70, 80, 90}},
   };
   fixtures::TempDir dir;
@@ -66,6 +65,20 @@ TEST(GifDecoding, FirstFrameInTheFilesLayout) {
     EXPECT_EQ(image->channels, c.channels);
     EXPECT_EQ(image->pixels, c.pixels);
   }
+}
+
+TEST(GifDecoding, AFileWithoutImagesShowsItsCanvasTransparent) {
+  Bytes file = fixtures::gif_file(spec(2, 1, {1, 2}));
+  // Header (6), screen (7) and colour table (12), then the trailer alone.
+  file.resize(25);
+  file.push_back(';');
+  fixtures::TempDir dir;
+  const auto path = dir / "empty.gif";
+  fixtures::write_bytes(path, file);
+  auto image = decode_image_file(path);
+  ASSERT_TRUE(image) << image.error().message;
+  EXPECT_EQ(image->size, (Size{2, 1}));
+  EXPECT_EQ(image->pixels, Bytes(8, 0));
 }
 
 TEST(GifDecoding, CanvasSizeIsCheckedBeforeAllocating) {
