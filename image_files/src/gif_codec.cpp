@@ -58,8 +58,11 @@ Result<int> read_extension(GifFileType* gif, int transparent) {
 // uncovered is transparent, as browsers and the GIF test suite show it. A canvas without
 // pixels, as some writers leave it, takes the frame's size.
 Result<DecodedImage> read_frame(GifFileType* gif, int transparent, std::size_t file_bytes) {
-  if (DGifGetImageDesc(gif) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+  // Writers leave out the image data of a frame without pixels, which the library then
+  // fails to find after the descriptor it has read.
+  const bool read = DGifGetImageDesc(gif) == GIF_OK;
   const GifImageDesc& frame = gif->Image;
+  if (!read && frame.Width != 0 && frame.Height != 0) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
   if (frame.Left < 0 || frame.Top < 0 || frame.Width < 0 || frame.Height < 0) {
     return std::unexpected(Error::image("corrupt GIF file: bad image descriptor"));
   }

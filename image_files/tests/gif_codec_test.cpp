@@ -67,18 +67,24 @@ TEST(GifDecoding, FirstFrameInTheFilesLayout) {
   }
 }
 
-TEST(GifDecoding, AFileWithoutImagesShowsItsCanvasTransparent) {
-  Bytes file = fixtures::gif_file(spec(2, 1, {1, 2}));
+TEST(GifDecoding, WithoutImagesOrPixelsTheCanvasIsTransparent) {
+  const Bytes file = fixtures::gif_file(spec(2, 1, {1, 2}));
   // Header (6), screen (7) and colour table (12), then the trailer alone.
-  file.resize(25);
-  file.push_back(';');
+  Bytes no_image(file.begin(), file.begin() + 25);
+  no_image.push_back(';');
+  // An image descriptor (10 bytes) of width 0 and no image data after it.
+  Bytes no_data = no_image;
+  no_data.insert(no_data.end() - 1, {',', 0, 0, 0, 0, 0, 0, 1, 0, 0});
   fixtures::TempDir dir;
-  const auto path = dir / "empty.gif";
-  fixtures::write_bytes(path, file);
-  auto image = decode_image_file(path);
-  ASSERT_TRUE(image) << image.error().message;
-  EXPECT_EQ(image->size, (Size{2, 1}));
-  EXPECT_EQ(image->pixels, Bytes(8, 0));
+  for (const auto& [name, bytes] : {std::pair{"no image", no_image}, {"frame of width 0 without data", no_data}}) {
+    SCOPED_TRACE(name);
+    const auto path = dir / "empty.gif";
+    fixtures::write_bytes(path, bytes);
+    auto image = decode_image_file(path);
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(image->size, (Size{2, 1}));
+    EXPECT_EQ(image->pixels, Bytes(8, 0));
+  }
 }
 
 TEST(GifDecoding, CanvasSizeIsCheckedBeforeAllocating) {
