@@ -66,8 +66,7 @@ void on_progress(j_common_ptr info) {
 // The two steps around the library calls; no object with a destructor lives inside them.
 bool read_header(Decompressor& d, Bytes file) {
   if (setjmp(d.jump) != 0) return false;
-  jpeg_create_decompress(&d.info);
-  d.info.client_data = &d;
+  jpeg_create_decompress(&d.info);  // keeps `err` and `client_data`, clears the rest
   d.info.progress = &d.progress;
   jpeg_mem_src(&d.info, file.data(), static_cast<unsigned long>(file.size()));
   jpeg_read_header(&d.info, TRUE);
@@ -106,6 +105,7 @@ Result<DecodedImage> decode_jpeg(Bytes file) {
     return std::unexpected(Error::image("not a JPEG file"));
   }
   Decompressor d{};
+  d.info.client_data = &d;  // for the error exit, which creating the decompressor may take
   d.info.err = jpeg_std_error(&d.errors);
   d.errors.error_exit = fail;
   d.errors.emit_message = on_message;

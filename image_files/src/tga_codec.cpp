@@ -128,12 +128,12 @@ bool looks_like_tga(Bytes file) {
   if (file.size() < 18) return false;
   const std::uint8_t colormap_type = file[1];
   const std::uint8_t image_type = file[2];
+  const bool mapped = image_type == 1 || image_type == 9;
+  const bool unmapped = image_type == 2 || image_type == 3 || image_type == 10 || image_type == 11;
+  // A colour map may come with an image that does not use it.
   if (colormap_type == 1) {
-    if (image_type != 1 && image_type != 9) return false;
-    if (!is_depth(file[7])) return false;
-  } else if (colormap_type == 0) {
-    if (image_type != 2 && image_type != 3 && image_type != 10 && image_type != 11) return false;
-  } else {
+    if (!(mapped || unmapped) || !is_depth(file[7])) return false;
+  } else if (colormap_type != 0 || !unmapped) {
     return false;
   }
   return is_depth(file[16]);
@@ -172,7 +172,13 @@ Result<DecodedImage> decode_tga(Bytes file) {
   std::size_t at = 18 + std::size_t{file[0]};  // past the image id
   Palette palette;
   std::optional<Format> format;
-  if (file[1] == 1) {
+  const bool mapped = image_type == 1 || image_type == 9;
+  if (file[1] == 1 && !mapped) {
+    const auto entry = colour_format(file[7]);
+    if (!entry) return std::unexpected(Error::image("unsupported TGA layout"));
+    at += std::size_t{le16(file, 5)} * entry->bytes;  // a map the image does not use
+  }
+  if (mapped) {
     const auto entry = colour_format(file[7]);
     if (!entry || (depth != 8 && depth != 16)) return std::unexpected(Error::image("unsupported TGA layout"));
     palette.first = le16(file, 3);

@@ -36,6 +36,7 @@ TEST(TgaDecoding, OriginsAndLayouts) {
       {"32-bit colour", {0, 2, 0, 0, 0, 1, 1, 32, 0x28, {1, 2, 3, 4}}, 4, {3, 2, 1, 4}},
       // Map entries from index 5 on; index 4 lies before the map and is black.
       {"colour map from index 5", {1, 1, 5, 2, 24, 2, 1, 8, 0x20, {1, 2, 3, 4, 5, 6, 6, 4}}, 3, {6, 5, 4, 0, 0, 0}},
+      {"colour map the image does not use", {1, 2, 0, 2, 24, 1, 1, 24, 0, {9, 9, 9, 8, 8, 8, 1, 2, 3}}, 3, {3, 2, 1}},
       {"colour map with alpha, run-length", {1, 9, 0, 1, 32, 2, 1, 8, 0x20, {1, 2, 3, 4, 0x81, 0}}, 4,
        {3, 2, 1, 4, 3, 2, 1, 4}},
   };
