@@ -55,8 +55,8 @@ bool write_rgb_jpeg(const std::filesystem::path& path, const std::vector<std::ui
   return ok;
 }
 
-void decode(benchmark::State& state, const char* file, bool (*write)(const std::filesystem::path&,
-                                                                        const std::vector<std::uint8_t>&)) {
+void decode(benchmark::State& state, const char* file,
+            bool (*write)(const std::filesystem::path&, const std::vector<std::uint8_t>&)) {
   TempFolder folder;
   const auto path = folder.path() / file;
   if (!write(path, picture(side, 3))) {

@@ -16,9 +16,7 @@ std::uint32_t le32(Bytes file, std::size_t at) {
   return std::uint32_t{file[at]} | std::uint32_t{file[at + 1]} << 8 | std::uint32_t{file[at + 2]} << 16 |
          std::uint32_t{file[at + 3]} << 24;
 }
-std::uint16_t le16(Bytes file, std::size_t at) {
-  return static_cast<std::uint16_t>(file[at] | file[at + 1] << 8);
-}
+std::uint16_t le16(Bytes file, std::size_t at) { return static_cast<std::uint16_t>(file[at] | file[at + 1] << 8); }
 
 struct Header {
   std::uint32_t data_offset = 0;
@@ -51,8 +49,7 @@ Result<Header> read_header(Bytes file) {
   // The alpha mask follows the colour masks, inside a header of 56 bytes or more, or after
   // a 40-byte one for the alpha variant of bit fields. Without one the fourth byte of a
   // 32-bit pixel is padding.
-  const bool has_alpha_mask =
-      (h.compression == BitFields && h.header_size >= 56) || h.compression == AlphaBitFields;
+  const bool has_alpha_mask = (h.compression == BitFields && h.header_size >= 56) || h.compression == AlphaBitFields;
   h.alpha_declared = has_alpha_mask && file.size() >= 70 && le32(file, 66) != 0;
   return h;
 }
@@ -101,12 +98,17 @@ Result<DecodedImage> decode_rle(Bytes file, const Header& h) {
     const std::uint8_t count = file[at], value = file[at + 1];
     at += 2;
     if (count > 0) {
-      for (unsigned i = 0; i < count; ++i) put(four ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 15) : value);
+      for (unsigned i = 0; i < count; ++i)
+        put(four ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 15) : value);
       continue;
     }
     switch (value) {
-      case 0: x = 0, ++row; break;
-      case 1: ended = true; break;
+      case 0:
+        x = 0, ++row;
+        break;
+      case 1:
+        ended = true;
+        break;
       case 2:
         if (at + 2 > file.size()) return std::unexpected(Error::image("truncated BMP file"));
         x += file[at], row += file[at + 1];
@@ -116,7 +118,8 @@ Result<DecodedImage> decode_rle(Bytes file, const Header& h) {
         const std::size_t bytes = four ? (value + 1u) / 2 : value;
         if (at + bytes > file.size()) return std::unexpected(Error::image("truncated BMP file"));
         for (unsigned i = 0; i < value; ++i) {
-          put(four ? static_cast<std::uint8_t>(i % 2 == 0 ? file[at + i / 2] >> 4 : file[at + i / 2] & 15) : file[at + i]);
+          put(four ? static_cast<std::uint8_t>(i % 2 == 0 ? file[at + i / 2] >> 4 : file[at + i / 2] & 15)
+                   : file[at + i]);
         }
         at += bytes + (bytes & 1);
       }

@@ -19,7 +19,8 @@ struct Reader {
 
   static int read(GifFileType* gif, GifByteType* out, int length) {
     auto* r = static_cast<Reader*>(gif->UserData);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), r->file.size() - r->position);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), r->file.size() - r->position);
     std::memcpy(out, r->file.data() + r->position, n);
     r->position += n;
     return static_cast<int>(n);
@@ -43,13 +44,15 @@ Error gif_error(const char* what, int code) {
 Result<int> read_extension(GifFileType* gif, int transparent) {
   int code = 0;
   GifByteType* block = nullptr;
-  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+    return std::unexpected(gif_error("corrupt GIF file", gif->Error));
   if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
     GraphicsControlBlock control{};
     if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
   }
   while (block != nullptr) {
-    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+      return std::unexpected(gif_error("corrupt GIF file", gif->Error));
   }
   return transparent;
 }
@@ -89,7 +92,8 @@ Result<DecodedImage> read_frame(GifFileType* gif, int transparent, std::size_t f
     const std::uint32_t start = frame.Interlace ? starts[pass] : 0;
     const std::uint32_t step = frame.Interlace ? steps[pass] : 1;
     for (std::uint32_t y = start; y < frame_height; y += step) {
-      if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+      if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
+        return std::unexpected(gif_error("corrupt GIF file", gif->Error));
       if (top + y >= height || left >= width) continue;
       const std::uint32_t n = std::min(frame_width, width - left);
       std::copy_n(line.begin(), n, indices.begin() + static_cast<std::ptrdiff_t>(std::size_t{top + y} * width + left));
@@ -146,7 +150,8 @@ Result<DecodedImage> decode_gif(Bytes file) {
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return std::unexpected(gif_error("corrupt GIF file", gif->Error));
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR)
+      return std::unexpected(gif_error("corrupt GIF file", gif->Error));
     switch (type) {
       case EXTENSION_RECORD_TYPE: {
         auto read = read_extension(gif.get(), transparent);
@@ -154,9 +159,12 @@ Result<DecodedImage> decode_gif(Bytes file) {
         transparent = *read;
         break;
       }
-      case IMAGE_DESC_RECORD_TYPE: return read_frame(gif.get(), transparent, file.size());
-      case TERMINATE_RECORD_TYPE: return empty_canvas(gif.get(), file.size());
-      default: return std::unexpected(Error::image("corrupt GIF file: unknown record"));
+      case IMAGE_DESC_RECORD_TYPE:
+        return read_frame(gif.get(), transparent, file.size());
+      case TERMINATE_RECORD_TYPE:
+        return empty_canvas(gif.get(), file.size());
+      default:
+        return std::unexpected(Error::image("corrupt GIF file: unknown record"));
     }
   }
 }

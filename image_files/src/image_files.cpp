@@ -42,24 +42,35 @@ std::optional<Format> format_of(const std::filesystem::path& path) {
 
 Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
   switch (format) {
-    case Format::Png: return codecs::decode_png(bytes);
-    case Format::Jpeg: return codecs::decode_jpeg(bytes);
-    case Format::Tiff: return codecs::decode_tiff(bytes);
-    case Format::Bmp: return codecs::decode_bmp(bytes);
-    case Format::Gif: return codecs::decode_gif(bytes);
-    case Format::Tga: return codecs::decode_tga(bytes);
+    case Format::Png:
+      return codecs::decode_png(bytes);
+    case Format::Jpeg:
+      return codecs::decode_jpeg(bytes);
+    case Format::Tiff:
+      return codecs::decode_tiff(bytes);
+    case Format::Bmp:
+      return codecs::decode_bmp(bytes);
+    case Format::Gif:
+      return codecs::decode_gif(bytes);
+    case Format::Tga:
+      return codecs::decode_tga(bytes);
   }
   return std::unexpected(Error::image("unknown image format"));
 }
 
 Result<std::vector<std::uint8_t>> encode(Format format, Size size, std::span<const std::uint8_t> rgba) {
   switch (format) {
-    case Format::Png: return codecs::encode_png(size, rgba);
-    case Format::Tiff: return codecs::encode_tiff(size, rgba);
-    case Format::Bmp: return codecs::encode_bmp(size, rgba);
-    case Format::Tga: return codecs::encode_tga(size, rgba);
+    case Format::Png:
+      return codecs::encode_png(size, rgba);
+    case Format::Tiff:
+      return codecs::encode_tiff(size, rgba);
+    case Format::Bmp:
+      return codecs::encode_bmp(size, rgba);
+    case Format::Tga:
+      return codecs::encode_tga(size, rgba);
     case Format::Jpeg:
-    case Format::Gif: break;
+    case Format::Gif:
+      break;
   }
   return std::unexpected(Error::image("no encoder for this format"));
 }
@@ -156,8 +167,8 @@ Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std:
   if (*format == Format::Jpeg || *format == Format::Gif) {
     const char* why = *format == Format::Jpeg ? "JPEG files have no alpha channel"
                                               : "GIF files hold at most 256 colours and no partial transparency";
-    return std::unexpected(
-        Error::image(fmt::format("cannot write {}: {}, so they cannot hold 8-bit RGBA; use {}", path.string(), why, writable)));
+    return std::unexpected(Error::image(
+        fmt::format("cannot write {}: {}, so they cannot hold 8-bit RGBA; use {}", path.string(), why, writable)));
   }
   if (size.width == 0 || size.height == 0) return std::unexpected(Error::image("cannot save an image without pixels"));
   if (rgba.size() != size.pixel_count() * 4) {

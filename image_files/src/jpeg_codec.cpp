@@ -49,8 +49,10 @@ void on_message(j_common_ptr info, int level) {
     case JWRN_EXTRANEOUS_DATA:
     case JWRN_JFIF_MAJOR:
     case JWRN_ADOBE_XFORM:
-    case JWRN_BOGUS_ICC: return;
-    default: fail(info);
+    case JWRN_BOGUS_ICC:
+      return;
+    default:
+      fail(info);
   }
 }
 
@@ -128,8 +130,8 @@ Result<DecodedImage> decode_jpeg(Bytes file) {
   DecodedImage image{Size{d.info.image_width, d.info.image_height}, channels, {}};
   image.pixels.resize(image.size.pixel_count() * channels);
   std::vector<std::uint8_t> cmyk_row(cmyk ? std::size_t{image.size.width} * 4 : 0);
-  if (!read_rows(d, image.pixels.data(), std::size_t{image.size.width} * channels,
-                 cmyk ? cmyk_row.data() : nullptr, cmyk_to_rgb, d.info.saw_Adobe_marker != 0)) {
+  if (!read_rows(d, image.pixels.data(), std::size_t{image.size.width} * channels, cmyk ? cmyk_row.data() : nullptr,
+                 cmyk_to_rgb, d.info.saw_Adobe_marker != 0)) {
     return std::unexpected(Error::image(fmt::format("corrupt JPEG file: {}", d.message)));
   }
   return image;

@@ -17,18 +17,21 @@ struct CtxDeleter {
 };
 using Ctx = std::unique_ptr<spng_ctx, CtxDeleter>;
 
-Error spng_error(const char* what, int code) {
-  return Error::image(fmt::format("{}: {}", what, spng_strerror(code)));
-}
+Error spng_error(const char* what, int code) { return Error::image(fmt::format("{}: {}", what, spng_strerror(code))); }
 
 // The channels a PNG holds once its palette and transparency chunk are applied.
 std::uint8_t channels_of(const spng_ihdr& ihdr, bool has_trns) {
   switch (ihdr.color_type) {
-    case SPNG_COLOR_TYPE_GRAYSCALE: return has_trns ? 2 : 1;
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return 2;
-    case SPNG_COLOR_TYPE_TRUECOLOR: return has_trns ? 4 : 3;
-    case SPNG_COLOR_TYPE_INDEXED: return has_trns ? 4 : 3;
-    default: return 4;
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+      return has_trns ? 2 : 1;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+      return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+      return has_trns ? 4 : 3;
+    case SPNG_COLOR_TYPE_INDEXED:
+      return has_trns ? 4 : 3;
+    default:
+      return 4;
   }
 }
 
@@ -50,7 +53,8 @@ struct ChunkFilter {
   void next_chunk() {
     while (chunk_left == 0 && position + 8 <= file.size()) {
       const std::uint8_t* p = file.data() + position;
-      const std::uint64_t length = std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 8 | p[3];
+      const std::uint64_t length =
+          std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 8 | p[3];
       const std::uint64_t whole = length + 12;
       if (kept(p + 4)) {
         chunk_left = static_cast<std::size_t>(std::min<std::uint64_t>(whole, file.size() - position));
@@ -147,9 +151,18 @@ Result<DecodedImage> decode_png(Bytes file) {
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* px = &rgba[i * 4];
     switch (channels) {
-      case 1: *out++ = px[0]; break;
-      case 2: *out++ = px[0]; *out++ = px[3]; break;
-      default: *out++ = px[0]; *out++ = px[1]; *out++ = px[2]; break;
+      case 1:
+        *out++ = px[0];
+        break;
+      case 2:
+        *out++ = px[0];
+        *out++ = px[3];
+        break;
+      default:
+        *out++ = px[0];
+        *out++ = px[1];
+        *out++ = px[2];
+        break;
     }
   }
   return image;

@@ -21,7 +21,8 @@ struct Reader {
 
   static int read(void* user, char* data, int size) {
     auto* r = static_cast<Reader*>(user);
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), r->file.size() - r->position);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(size, 0)), r->file.size() - r->position);
     if (n == 0 && size > 0) r->overran = true;
     std::memcpy(data, r->file.data() + r->position, n);
     r->position += n;
@@ -63,7 +64,8 @@ Result<DecodedImage> decode_stb_bmp(Bytes file) {
   if (channels < 1 || channels > 4) return std::unexpected(Error::image("unsupported BMP layout"));
 
   DecodedImage image{Size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)},
-                     static_cast<std::uint8_t>(channels), {}};
+                     static_cast<std::uint8_t>(channels),
+                     {}};
   const std::size_t count = image.size.pixel_count() * image.channels;
   image.pixels.assign(pixels.get(), pixels.get() + count);
   return image;

@@ -30,7 +30,8 @@ Result<std::vector<std::uint8_t>> encode_bmp(Size size, std::span<const std::uin
 
 Result<std::vector<std::uint8_t>> encode_tga(Size size, std::span<const std::uint8_t> rgba) {
   // The format's sides are 16-bit numbers.
-  if (size.width > 0xffff || size.height > 0xffff) return std::unexpected(Error::image("image too large for a TGA file"));
+  if (size.width > 0xffff || size.height > 0xffff)
+    return std::unexpected(Error::image("image too large for a TGA file"));
   // Run-length encoded, from the bottom left, 8 bits of alpha.
   std::vector<std::uint8_t> out;
   if (stbi_write_tga_to_func(append, &out, static_cast<int>(size.width), static_cast<int>(size.height), 4,

@@ -58,7 +58,9 @@ struct Target {
     const std::uint32_t y = top_down ? row : height - 1 - row;
     return pixels + (std::size_t{y} * width + (right_to_left ? width - 1 : 0)) * channels;
   }
-  std::ptrdiff_t step() const { return right_to_left ? -static_cast<std::ptrdiff_t>(channels) : static_cast<std::ptrdiff_t>(channels); }
+  std::ptrdiff_t step() const {
+    return right_to_left ? -static_cast<std::ptrdiff_t>(channels) : static_cast<std::ptrdiff_t>(channels);
+  }
 };
 
 template <Kind K>
@@ -151,10 +153,14 @@ struct Format {
 std::optional<Format> colour_format(std::uint8_t depth) {
   switch (depth) {
     case 15:
-    case 16: return Format{Kind::Bgr15, 2, 3};
-    case 24: return Format{Kind::Bgr24, 3, 3};
-    case 32: return Format{Kind::Bgra32, 4, 4};
-    default: return std::nullopt;
+    case 16:
+      return Format{Kind::Bgr15, 2, 3};
+    case 24:
+      return Format{Kind::Bgr24, 3, 3};
+    case 32:
+      return Format{Kind::Bgra32, 4, 4};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -189,9 +195,15 @@ Result<DecodedImage> decode_tga(Bytes file) {
       const std::uint8_t* in = &file[at];
       auto* out = palette.entries[i].data();
       switch (entry->kind) {
-        case Kind::Bgr15: convert<Kind::Bgr15>(in, out, palette, 3); break;
-        case Kind::Bgr24: convert<Kind::Bgr24>(in, out, palette, 3); break;
-        default: convert<Kind::Bgra32>(in, out, palette, 4); break;
+        case Kind::Bgr15:
+          convert<Kind::Bgr15>(in, out, palette, 3);
+          break;
+        case Kind::Bgr24:
+          convert<Kind::Bgr24>(in, out, palette, 3);
+          break;
+        default:
+          convert<Kind::Bgra32>(in, out, palette, 4);
+          break;
       }
     }
     format = Format{depth == 8 ? Kind::Indexed8 : Kind::Indexed16, depth / 8u, entry->channels};
@@ -205,19 +217,33 @@ Result<DecodedImage> decode_tga(Bytes file) {
 
   DecodedImage image{Size{width, height}, format->channels, {}};
   image.pixels.resize(image.size.pixel_count() * format->channels);
-  const Target target{image.pixels.data(), width, height, format->channels, (descriptor & 0x20) != 0,
+  const Target target{image.pixels.data(),     width, height, format->channels, (descriptor & 0x20) != 0,
                       (descriptor & 0x10) != 0};
   const Bytes data = at <= file.size() ? file.subspan(at) : Bytes{};
   const bool rle = (image_type & 8) != 0;
   bool complete = false;
   switch (format->kind) {
-    case Kind::Gray8: complete = read_pixels<Kind::Gray8>(data, rle, format->bytes, palette, target); break;
-    case Kind::GrayAlpha16: complete = read_pixels<Kind::GrayAlpha16>(data, rle, format->bytes, palette, target); break;
-    case Kind::Bgr15: complete = read_pixels<Kind::Bgr15>(data, rle, format->bytes, palette, target); break;
-    case Kind::Bgr24: complete = read_pixels<Kind::Bgr24>(data, rle, format->bytes, palette, target); break;
-    case Kind::Bgra32: complete = read_pixels<Kind::Bgra32>(data, rle, format->bytes, palette, target); break;
-    case Kind::Indexed8: complete = read_pixels<Kind::Indexed8>(data, rle, format->bytes, palette, target); break;
-    case Kind::Indexed16: complete = read_pixels<Kind::Indexed16>(data, rle, format->bytes, palette, target); break;
+    case Kind::Gray8:
+      complete = read_pixels<Kind::Gray8>(data, rle, format->bytes, palette, target);
+      break;
+    case Kind::GrayAlpha16:
+      complete = read_pixels<Kind::GrayAlpha16>(data, rle, format->bytes, palette, target);
+      break;
+    case Kind::Bgr15:
+      complete = read_pixels<Kind::Bgr15>(data, rle, format->bytes, palette, target);
+      break;
+    case Kind::Bgr24:
+      complete = read_pixels<Kind::Bgr24>(data, rle, format->bytes, palette, target);
+      break;
+    case Kind::Bgra32:
+      complete = read_pixels<Kind::Bgra32>(data, rle, format->bytes, palette, target);
+      break;
+    case Kind::Indexed8:
+      complete = read_pixels<Kind::Indexed8>(data, rle, format->bytes, palette, target);
+      break;
+    case Kind::Indexed16:
+      complete = read_pixels<Kind::Indexed16>(data, rle, format->bytes, palette, target);
+      break;
   }
   if (!complete) return std::unexpected(Error::image("truncated TGA file"));
   return image;

@@ -1,13 +1,13 @@
 #include "image_fixtures.hpp"
 
+#include <jpeglib.h>
 #include <spng.h>
 #include <stb_image_write.h>
-#include <cstdio>
-#include <jpeglib.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,7 +137,8 @@ Bytes png_with_chunk(Bytes png, std::string_view type, const Bytes& data, bool g
   // Before the first image data chunk: after the header and any palette.
   std::size_t at = 8;
   while (at + 8 <= png.size() && std::memcmp(&png[at + 4], "IDAT", 4) != 0) {
-    at += 12 + (std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 | std::size_t{png[at + 2]} << 8 | png[at + 3]);
+    at += 12 +
+          (std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 | std::size_t{png[at + 2]} << 8 | png[at + 3]);
   }
   png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
   return png;
@@ -271,7 +272,9 @@ Bytes tiff_file(const TiffSpec& spec) {
             for (std::uint32_t x = tx; x < tx + side; ++x) {
               for (int c = 0; c < spec.samples; ++c) {
                 const bool inside = x < spec.width && y < spec.height;
-                put(tile, inside ? spec.data[y * per_row + x * static_cast<std::uint32_t>(spec.samples) + static_cast<std::size_t>(c)] : 0);
+                put(tile, inside ? spec.data[y * per_row + x * static_cast<std::uint32_t>(spec.samples) +
+                                             static_cast<std::size_t>(c)]
+                                 : 0);
               }
             }
           }
@@ -479,7 +482,8 @@ Bytes gif_file(const GifSpec& spec) {
   for (std::size_t i = 0; i < data.size(); i += 255) {
     const std::size_t n = std::min<std::size_t>(255, data.size() - i);
     out.push_back(static_cast<std::uint8_t>(n));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i), data.begin() + static_cast<std::ptrdiff_t>(i + n));
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+               data.begin() + static_cast<std::ptrdiff_t>(i + n));
   }
   out.push_back(0);
   out.push_back(';');

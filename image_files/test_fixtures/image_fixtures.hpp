@@ -53,8 +53,8 @@ Bytes jpeg_with_header_size(Bytes jpeg, std::uint16_t width, std::uint16_t heigh
 struct JpegSpec {
   std::uint32_t width = 8;
   std::uint32_t height = 8;
-  int components = 3;     // of the input: 3 RGB, 4 CMYK as stored
-  int stored_space = 3;   // the library's J_COLOR_SPACE in the file: 3 YCbCr, 4 CMYK, 5 YCCK
+  int components = 3;    // of the input: 3 RGB, 4 CMYK as stored
+  int stored_space = 3;  // the library's J_COLOR_SPACE in the file: 3 YCbCr, 4 CMYK, 5 YCCK
   bool adobe_marker = true;
   std::vector<std::pair<int, int>> sampling;  // horizontal and vertical factor per component
   Bytes pixels;
@@ -64,13 +64,13 @@ Bytes jpeg_file(const JpegSpec& spec);
 struct TiffSpec {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
-  int samples = 1;  // per pixel
-  int bits = 8;     // 8 or 16
-  int photometric = 1;  // 1 gray (min is black), 2 RGB, 3 palette
-  bool unassociated_alpha = false;  // the last sample is straight alpha
-  std::vector<std::uint16_t> data;  // samples, or palette indices
+  int samples = 1;                      // per pixel
+  int bits = 8;                         // 8 or 16
+  int photometric = 1;                  // 1 gray (min is black), 2 RGB, 3 palette
+  bool unassociated_alpha = false;      // the last sample is straight alpha
+  std::vector<std::uint16_t> data;      // samples, or palette indices
   std::vector<std::uint16_t> colormap;  // 3 × 2^bits entries (reds, greens, blues) for palette files
-  bool tiled = false;  // 16 x 16 tiles instead of strips of one row
+  bool tiled = false;                   // 16 x 16 tiles instead of strips of one row
 };
 Bytes tiff_file(const TiffSpec& spec);
 // The same (little-endian) file with the directory's width and height replaced.
@@ -117,7 +117,7 @@ struct GifSpec {
   std::uint16_t width = 1;  // of the canvas
   std::uint16_t height = 1;
   Bytes palette_rgb;
-  Bytes indices;  // the frame's, row by row from the top
+  Bytes indices;         // the frame's, row by row from the top
   int transparent = -1;  // the index of the transparent colour, if any
   std::uint8_t background = 0;
   std::uint16_t left = 0, top = 0;

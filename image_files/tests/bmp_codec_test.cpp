@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -62,7 +62,9 @@ TEST(BmpDecoding, RunLengthEncodedIndices) {
       {"rle8 literal run", {3, 1, 8, 1, 40, {}, palette, {0, 3, 2, 0, 1, 0, 0, 1}}, pixels({&c2, &c0, &c1})},
       // Move 2 right and 1 up, past pixels that stay index 0.
       {"rle8 move", {3, 2, 8, 1, 40, {}, palette, {0, 2, 2, 1, 1, 1, 0, 1}}, pixels({&c0, &c0, &c1, &c0, &c0, &c0})},
-      {"rle8 stored from the top", {2, -2, 8, 1, 40, {}, palette, {2, 1, 0, 0, 2, 2, 0, 1}}, pixels({&c1, &c1, &c2, &c2})},
+      {"rle8 stored from the top",
+       {2, -2, 8, 1, 40, {}, palette, {2, 1, 0, 0, 2, 2, 0, 1}},
+       pixels({&c1, &c1, &c2, &c2})},
       // A run of 3 repeats the two halves of its byte in turn: 2 1 2.
       {"rle4 runs", {3, 1, 4, 2, 40, {}, palette, {3, 0x21, 0, 1}}, pixels({&c2, &c1, &c2})},
       // A literal run of 3 halves takes 2 bytes, already even.
@@ -78,7 +80,8 @@ TEST(BmpDecoding, RunLengthEncodedIndices) {
     fixtures::write_bytes(path, fixtures::bmp_file(c.spec));
     auto image = decode_image_file(path);
     ASSERT_TRUE(image) << image.error().message;
-    EXPECT_EQ(image->size, (Size{static_cast<std::uint32_t>(c.spec.width), static_cast<std::uint32_t>(std::abs(c.spec.height))}));
+    EXPECT_EQ(image->size,
+              (Size{static_cast<std::uint32_t>(c.spec.width), static_cast<std::uint32_t>(std::abs(c.spec.height))}));
     EXPECT_EQ(image->channels, 3);
     EXPECT_EQ(image->pixels, c.pixels);
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -35,24 +35,33 @@ TEST(GifDecoding, FirstFrameInTheFilesLayout) {
       // Without a transparent colour a GIF is RGB.
       {"opaque", spec(2, 1, {1, 0}), 3, {40, 50, 60, 10, 20, 30}},
       // The transparent colour keeps its palette colour (it shows once channels are split).
-      {"transparent colour", with(spec(2, 1, {1, 2}), [](GifSpec& s) { s.transparent = 2; }), 4,
+      {"transparent colour",
+       with(spec(2, 1, {1, 2}), [](GifSpec& s) { s.transparent = 2; }),
+       4,
        {40, 50, 60, 255, 70, 80, 90, 0}},
       {"image data without a leading clear code",
-       with(spec(3, 1, {2, 0, 1}), [](GifSpec& s) { s.leading_clear_code = false; }), 3,
+       with(spec(3, 1, {2, 0, 1}), [](GifSpec& s) { s.leading_clear_code = false; }),
+       3,
        {70, 80, 90, 10, 20, 30, 40, 50, 60}},
-      {"interlaced rows", with(spec(1, 6, {0, 1, 2, 3, 2, 1}), [](GifSpec& s) { s.interlaced = true; }), 3,
+      {"interlaced rows",
+       with(spec(1, 6, {0, 1, 2, 3, 2, 1}), [](GifSpec& s) { s.interlaced = true; }),
+       3,
        {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 70, 80, 90, 40, 50, 60}},
       // What a smaller frame leaves uncovered is transparent, whatever the background colour.
-      {"frame inside the canvas", with(spec(3, 1, {1}), [](GifSpec& s) {
-         s.left = 1, s.frame_width = 1, s.frame_height = 1, s.background = 2;
-       }),
-       4, {0, 0, 0, 0, 40, 50, 60, 255, 0, 0, 0, 0}},
+      {"frame inside the canvas",
+       with(spec(3, 1, {1}), [](GifSpec& s) { s.left = 1, s.frame_width = 1, s.frame_height = 1, s.background = 2; }),
+       4,
+       {0, 0, 0, 0, 40, 50, 60, 255, 0, 0, 0, 0}},
       // A frame reaching past the canvas is cut to it.
-      {"frame past the canvas", with(spec(1, 1, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }), 3,
+      {"frame past the canvas",
+       with(spec(1, 1, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }),
+       3,
        {40, 50, 60}},
       {"frame without pixels", with(spec(2, 1, {}), [](GifSpec& s) { s.frame_width = 0, s.frame_height = 0; }), 4,
        Bytes(8, 0)},
-      {"canvas without pixels", with(spec(0, 0, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }), 3,
+      {"canvas without pixels",
+       with(spec(0, 0, {1, 2}), [](GifSpec& s) { s.frame_width = 2, s.frame_height = 1; }),
+       3,
        {40, 50, 60, 70, 80, 90}},
   };
   fixtures::TempDir dir;

@@ -134,8 +134,7 @@ std::vector<std::string> names_in(const fixtures::TempDir& dir) {
 
 TEST(ImageWriting, EveryWritableFormatReadsBackToTheSamePixels) {
   // 3 x 2, so that flipped rows or columns show; alpha from 0 to 255, colour under alpha 0.
-  const Bytes rgba = {255, 0, 0, 255, 0, 128, 255, 7, 1, 2, 3, 0,
-                      9, 8, 7, 128, 200, 100, 50, 254, 0, 0, 0, 1};
+  const Bytes rgba = {255, 0, 0, 255, 0, 128, 255, 7, 1, 2, 3, 0, 9, 8, 7, 128, 200, 100, 50, 254, 0, 0, 0, 1};
   fixtures::TempDir dir;
   const char* names[] = {"a.png", "b.PNG", "c.tif", "d.tiff", "e.TIF", "f.bmp", "g.Bmp", "h.tga", "i.TGA"};
   for (const char* name : names) {

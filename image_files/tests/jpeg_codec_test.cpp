@@ -4,8 +4,8 @@
 
 #include <jpeglib.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -76,7 +76,8 @@ TEST(JpegDecoding, CmykAndUnusualSubsamplingBecomeRgb) {
 TEST(JpegDecoding, HeaderSizeIsCheckedBeforeAllocating) {
   fixtures::TempDir dir;
   const auto path = dir / "huge.jpg";
-  fixtures::write_bytes(path, fixtures::jpeg_with_header_size(fixtures::jpeg_file(8, 8, 1, Bytes(64, 9)), 30000, 30000));
+  fixtures::write_bytes(path,
+                        fixtures::jpeg_with_header_size(fixtures::jpeg_file(8, 8, 1, Bytes(64, 9)), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
   EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -25,7 +25,9 @@ TEST(PngDecoding, KeepsTheFilesLayoutIn8Bits) {
       {"rgb", fixtures::png_file(1, 2, 2, 8, {255, 128, 0, 1, 2, 3}), 3, {255, 128, 0, 1, 2, 3}},
       {"rgba", fixtures::png_file(1, 1, 6, 8, {1, 2, 3, 4}), 4, {1, 2, 3, 4}},
       {"palette", fixtures::png_file(2, 1, 3, 8, {1, 0}, {10, 20, 30, 40, 50, 60}), 3, {40, 50, 60, 10, 20, 30}},
-      {"palette with transparency", fixtures::png_file(2, 1, 3, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {0, 128}), 4,
+      {"palette with transparency",
+       fixtures::png_file(2, 1, 3, 8, {1, 0}, {10, 20, 30, 40, 50, 60}, {0, 128}),
+       4,
        {40, 50, 60, 128, 10, 20, 30, 0}},
       // 16-bit samples round to the nearest 8-bit level: 0x01ff is 1.99, 0x10ff is 16.93.
       {"rgb 16-bit", fixtures::png_file(1, 1, 2, 16, {0xffff, 0x01ff, 0x0040}), 3, {255, 2, 0}},

@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {

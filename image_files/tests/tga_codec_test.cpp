@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -26,7 +26,9 @@ TEST(TgaDecoding, OriginsAndLayouts) {
       {"bottom right", {0, 2, 0, 0, 0, 2, 2, 24, 0x10, bgr}, 3, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
       {"top right", {0, 2, 0, 0, 0, 2, 2, 24, 0x30, bgr}, 3, {6, 5, 4, 3, 2, 1, 12, 11, 10, 9, 8, 7}},
       // A run of 3 crosses the end of the first row; literal D follows.
-      {"run across rows", {0, 10, 0, 0, 0, 2, 2, 24, 0x20, {0x82, 1, 2, 3, 0x00, 7, 8, 9}}, 3,
+      {"run across rows",
+       {0, 10, 0, 0, 0, 2, 2, 24, 0x20, {0x82, 1, 2, 3, 0x00, 7, 8, 9}},
+       3,
        {3, 2, 1, 3, 2, 1, 3, 2, 1, 9, 8, 7}},
       // Runs past the last pixel are dropped.
       {"run past the end", {0, 11, 0, 0, 0, 2, 1, 8, 0x20, {0x85, 9}}, 1, {9, 9}},
@@ -37,7 +39,9 @@ TEST(TgaDecoding, OriginsAndLayouts) {
       // Map entries from index 5 on; index 4 lies before the map and is black.
       {"colour map from index 5", {1, 1, 5, 2, 24, 2, 1, 8, 0x20, {1, 2, 3, 4, 5, 6, 6, 4}}, 3, {6, 5, 4, 0, 0, 0}},
       {"colour map the image does not use", {1, 2, 0, 2, 24, 1, 1, 24, 0, {9, 9, 9, 8, 8, 8, 1, 2, 3}}, 3, {3, 2, 1}},
-      {"colour map with alpha, run-length", {1, 9, 0, 1, 32, 2, 1, 8, 0x20, {1, 2, 3, 4, 0x81, 0}}, 4,
+      {"colour map with alpha, run-length",
+       {1, 9, 0, 1, 32, 2, 1, 8, 0x20, {1, 2, 3, 4, 0x81, 0}},
+       4,
        {3, 2, 1, 4, 3, 2, 1, 4}},
   };
   fixtures::TempDir dir;

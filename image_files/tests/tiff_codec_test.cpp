@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -12,8 +12,8 @@ using fixtures::TiffSpec;
 
 TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
   std::vector<std::uint16_t> colormap(3 * 256, 0);
-  colormap[1] = 0xffff;            // entry 1: red
-  colormap[256 + 2] = 0x8000;      // entry 2: half green
+  colormap[1] = 0xffff;        // entry 1: red
+  colormap[256 + 2] = 0x8000;  // entry 2: half green
   struct Case {
     const char* name;
     TiffSpec spec;
@@ -49,7 +49,8 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
 TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
   fixtures::TempDir dir;
   const auto path = dir / "huge.tiff";
-  fixtures::write_bytes(path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
+  fixtures::write_bytes(
+      path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
   EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
