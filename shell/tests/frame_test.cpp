@@ -26,7 +26,7 @@ TEST(Frame, WindowEventsBecomeEventsAndInputResources) {
   h.press_key(30);
   h.press_key(30, true);  // the system's repeat
   h.press_mouse(MouseButton::Left);
-  h.set_focus(false);
+  h.inject(WindowFocused{false});  // the focus event alone, without the releases it brings
   h.inject(WindowResized{{800, 600}, 2.0f});
   h.step();
   EXPECT_TRUE(w.resource<KeyInput>()->get().just_pressed(30));
