@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "eventually.hpp"
 #include "temp_folder.hpp"
 
 namespace tavrel_core {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 using T = NodeType;
 
 constexpr SlotId slot0{0};
@@ -33,17 +34,6 @@ class ProcessorTest : public ::testing::Test {
     }
     EXPECT_TRUE(processor->add_graph(graph));
     return graph;
-  }
-
-  // Polls until `done` holds; false when it still does not after a generous bound.
-  template <class F>
-  static bool eventually(F done, std::chrono::milliseconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(100us);
-    }
-    return true;
   }
 
   static std::optional<NodeState> state(const SharedLiveGraph& graph, NodeId id) {
@@ -210,7 +200,14 @@ TEST_F(ProcessorTest, WithoutAutoUpdateOnlyWhatIsAskedForIsComputed) {
   const NodeId out = add(graph, Node(T::OutputGray{"out"}));
   const NodeId other = add(graph, Node(T::Value{1}));
   connect(graph, value, out);
-  std::this_thread::sleep_for(20ms);
+  // A chain of another graph computed on the same processor: its passes have seen this graph
+  // too, and left it alone.
+  auto witness = new_graph();
+  const NodeId witness_value = add(witness, Node(T::Value{0.25f}));
+  const NodeId witness_out = add(witness, Node(T::OutputGray{"out"}));
+  connect(witness, witness_value, witness_out);
+  ASSERT_EQ(clean_sample(witness, witness_out), 0.25f);
+  EXPECT_EQ(state(graph, value), NodeState::Dirty);
   EXPECT_EQ(state(graph, out), NodeState::Dirty);
   auto read = LiveGraph::await_clean_read(graph, out);
   ASSERT_TRUE(read);
