@@ -39,7 +39,7 @@ struct Engine {
   ~Engine() { processor->stop(); }
 
   SharedLiveGraph new_graph() const {
-    SharedLiveGraph graph = LiveGraph::make_shared(processor->add_buffer_queue);
+    SharedLiveGraph graph = LiveGraph::make_shared(processor->add_buffer_queue());
     auto g = graph->write();
     g->auto_update = true;
     g->keep_outputs = true;

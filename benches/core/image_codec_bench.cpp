@@ -9,8 +9,8 @@
 
 #include "figures.hpp"
 #include "fixtures.hpp"
+#include "image_files/image_files.hpp"
 #include "node/process_context.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -63,7 +63,7 @@ void decode(benchmark::State& state, const char* file, bool (*write)(const std::
     return;
   }
   for (auto _ : state) {
-    auto image = tavrel_core::shared::decode_image_file(path);
+    auto image = image_files::decode_image_file(path);
     if (!image) {
       state.SkipWithError("decode failed");
       break;

@@ -1,4 +1,6 @@
 // The live graph's bookkeeping on a diamond lattice of 1 × 1 Mix nodes: node (i, j) of a
+
+#include "engine_access.hpp"
 // side × side grid takes (i - 1, j) on "left" and (i, j - 1) on "right", so the top node
 // reaches the bottom one along very many paths. Marking the top `Dirty` and finding what
 // is processable for the bottom node must cost the same per node whatever the side.
@@ -41,7 +43,7 @@ struct Lattice {
   }
 
   void set_all(NodeState state) {
-    for (auto& [id, s] : graph.node_states()) s = state;
+    for (const auto& [id, s] : std::map(graph.node_states())) (void)tavrel_core::EngineAccess::write_state(graph, id, state);
   }
 
   LiveGraph graph;

@@ -1,9 +1,9 @@
 #include "ecs/entity.hpp"
 
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 namespace ecs {
 
-std::string debug_text(const Entity& entity) { return tavrel_core::debug_tuple("Entity", entity.id); }
+std::string debug_text(const Entity& entity) { return texts::debug_tuple("Entity", entity.id); }
 
 }  // namespace ecs

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 namespace ecs {
 
@@ -28,15 +28,15 @@ Vec3 Quat::operator*(Vec3 v) const {
 }
 
 std::string debug_text(const Vec2& v) {
-  return tavrel_core::DebugStruct("Vec2").field("x", v.x).field("y", v.y).finish();
+  return texts::DebugStruct("Vec2").field("x", v.x).field("y", v.y).finish();
 }
 
 std::string debug_text(const Vec3& v) {
-  return tavrel_core::DebugStruct("Vec3").field("x", v.x).field("y", v.y).field("z", v.z).finish();
+  return texts::DebugStruct("Vec3").field("x", v.x).field("y", v.y).field("z", v.z).finish();
 }
 
 std::string debug_text(const Quat& q) {
-  return tavrel_core::DebugStruct("Quat").field("x", q.x).field("y", q.y).field("z", q.z).field("w", q.w).finish();
+  return texts::DebugStruct("Quat").field("x", q.x).field("y", q.y).field("z", q.z).field("w", q.w).finish();
 }
 
 }  // namespace ecs

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "ecs/app.hpp"
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 namespace ecs {
 
 std::string debug_text(const Transform& t) {
-  return tavrel_core::DebugStruct("Transform")
+  return texts::DebugStruct("Transform")
       .field("translation", t.translation)
       .field("rotation", t.rotation)
       .field("scale", t.scale)
@@ -17,7 +17,7 @@ std::string debug_text(const Transform& t) {
 }
 
 std::string debug_text(const GlobalTransform& t) {
-  return tavrel_core::DebugStruct("GlobalTransform")
+  return texts::DebugStruct("GlobalTransform")
       .field("translation", t.translation)
       .field("rotation", t.rotation)
       .field("scale", t.scale)

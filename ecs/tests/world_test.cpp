@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 namespace shell {
 
 std::string debug_text(const Color& c) {
-  using tavrel_core::float_text;
+  using texts::float_text;
   return fmt::format("Color {{ r: {}, g: {}, b: {}, a: {} }}", float_text(c.r), float_text(c.g),
                      float_text(c.b), float_text(c.a));
 }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
 namespace shell {
 
@@ -18,8 +18,8 @@ std::expected<Image, std::string> Image::from_rgba8(std::uint32_t width, std::ui
 }
 
 std::expected<Image, std::string> load_image_file(const std::filesystem::path& path) {
-  auto decoded = tavrel_core::shared::decode_image_file(path);
-  if (!decoded) return std::unexpected(fmt::format("{}", decoded.error()));
+  auto decoded = image_files::decode_image_file(path);
+  if (!decoded) return std::unexpected(std::move(decoded.error().message));
   const auto& d = *decoded;
   const std::size_t count = std::size_t{d.size.width} * d.size.height;
   if (d.channels < 1 || d.channels > 4 || d.pixels.size() != count * d.channels) {

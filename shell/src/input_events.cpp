@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 namespace shell {
 
@@ -45,7 +45,7 @@ std::string debug_text(const PlatformEvent& e) {
     std::string operator()(const WindowCloseRequested&) const { return "WindowCloseRequested"; }
     std::string operator()(const WindowResized& r) const {
       return fmt::format("WindowResized {{ size: {}, scale_factor: {} }}", debug_text(r.size),
-                         tavrel_core::float_text(r.scale_factor));
+                         texts::float_text(r.scale_factor));
     }
   };
   return std::visit(Visitor{}, e);

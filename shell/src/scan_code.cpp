@@ -85,10 +85,11 @@ constexpr auto kLookup = [] {
 }  // namespace
 
 std::uint32_t pc_scan_code(int sdl_scancode) {
-  if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES || kLookup[sdl_scancode] == 0) {
-    return kUnmappedScanCodeBase + static_cast<std::uint32_t>(sdl_scancode < 0 ? 0 : sdl_scancode);
+  const auto index = static_cast<std::size_t>(sdl_scancode < 0 ? 0 : sdl_scancode);
+  if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES || kLookup[index] == 0) {
+    return kUnmappedScanCodeBase + static_cast<std::uint32_t>(index);
   }
-  return kLookup[sdl_scancode];
+  return kLookup[index];
 }
 
 }  // namespace shell

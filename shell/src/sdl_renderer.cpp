@@ -17,7 +17,7 @@ std::uint8_t linear_to_srgb_byte(std::uint8_t v) {
     for (int i = 0; i < 256; ++i) {
       const double l = i / 255.0;
       const double s = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
-      t[i] = static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255.0));
+      t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255.0));
     }
     return t;
   }();
@@ -154,7 +154,8 @@ void SdlRenderer::draw_text(const TextDraw& t, const Assets<Font>& fonts) {
       const Color& c = run.section->style.color;
       SDL_SetTextureColorMod(run.texture->texture, to_byte(c.r), to_byte(c.g), to_byte(c.b));
       SDL_SetTextureAlphaMod(run.texture->texture, to_byte(c.a));
-      const SDL_FRect dst{x, y, run.texture->width * t.scale, run.texture->height * t.scale};
+      const SDL_FRect dst{x, y, static_cast<float>(run.texture->width) * t.scale,
+                          static_cast<float>(run.texture->height) * t.scale};
       SDL_RenderCopyF(renderer_, run.texture->texture, nullptr, &dst);
       x += dst.w;
     }

@@ -74,7 +74,7 @@ void SdlWindow::present(const DrawList& list, const AssetServer& assets) {
 
 std::vector<std::uint8_t> SdlWindow::read_pixels(int& width, int& height) const {
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), width * 4) != 0) {
     pixels.clear();
   }

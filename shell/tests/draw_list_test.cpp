@@ -58,7 +58,7 @@ TEST(DrawList, EqualDepthKeepsSubmissionOrderAndUiComesSeparately) {
   b.ui_text(UiText{{{"help", {}}}, {}});
   const DrawList list = b.finish();
   ASSERT_EQ(list.world.size(), 5u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(list.text(i)->sections[0].value, std::to_string(i));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(list.text(i)->sections[0].value, std::to_string(i));
   ASSERT_EQ(list.ui.size(), 1u);
   EXPECT_EQ(list.ui[0].anchor, TextAnchor::TopLeft);
   EXPECT_EQ(list.ui[0].position, (Vec2{0, 0}));

@@ -34,7 +34,7 @@ TEST(ScanCode, KeysTheEditorReadsGiveTheirSetOneCodes) {
 
 TEST(ScanCode, KeysWithoutASetOneCodeNeverLookLikeRealKeys) {
   for (SDL_Scancode sdl : {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_AGAIN, SDL_SCANCODE_KP_HEXADECIMAL}) {
-    EXPECT_EQ(pc_scan_code(sdl), kUnmappedScanCodeBase + sdl) << sdl;
+    EXPECT_EQ(pc_scan_code(sdl), kUnmappedScanCodeBase + static_cast<std::uint32_t>(sdl)) << sdl;
   }
 }
 

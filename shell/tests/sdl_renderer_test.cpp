@@ -48,7 +48,7 @@ class SdlRendererTest : public ::testing::Test {
 };
 
 bool near(std::array<int, 4> a, std::array<int, 3> b) {
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     if (std::abs(a[i] - b[i]) > 2) return false;
   }
   return true;

@@ -10,6 +10,7 @@
 
 #include <fmt/core.h>
 
+#include "engine_access.hpp"
 #include "node/nested_graph.hpp"
 #include "node/process_node.hpp"
 #include "tavrel_core/node/node_type.hpp"
@@ -38,10 +39,12 @@ bool is_candidate(NodeState state, bool auto_update) {
   return auto_update && state == NodeState::Dirty;
 }
 
-// The node goes back to waiting for processing, whatever a running worker left it as.
+// The node goes back to waiting for processing, whatever a running worker left it as:
+// `set_state` spreads `Dirty` to its children, but would leave a running node
+// `ProcessingDirty`, so the state is stored plainly after it.
 void make_dirty(LiveGraph& graph, NodeId id) {
   (void)graph.set_state(id, NodeState::Dirty);
-  if (auto it = graph.node_states().find(id); it != graph.node_states().end()) it->second = NodeState::Dirty;
+  (void)EngineAccess::write_state(graph, id, NodeState::Dirty);
 }
 
 std::vector<NodeId> unique_sorted(std::vector<NodeId> ids) {
@@ -65,7 +68,7 @@ void drop_unneeded_parent_outputs(LiveGraph& graph, NodeId id) {
 void store_outputs(LiveGraph& graph, NodeId id, std::vector<SharedSlotData> outputs) {
   for (const auto& output : outputs) graph.add_buffer_queue()->add_slot_data(*output);
   graph.remove_slot_datas(id);
-  for (auto& output : outputs) graph.slot_datas().push_back(std::move(output));
+  for (auto& output : outputs) EngineAccess::add_slot_data(graph, std::move(output));
   if (!graph.keep_outputs) drop_unneeded_parent_outputs(graph, id);
   auto node = graph.node(id);
   if (!node) {
@@ -95,7 +98,7 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
                     Running& running) {
   while (auto message = results.try_recv()) {
     running.erase({message->live_graph.get(), message->node_id});
-    auto graphs = processor.live_graphs.read();
+    auto graphs = EngineAccess::live_graphs(processor).read();
     const auto registered = std::find(graphs->begin(), graphs->end(), message->live_graph);
     if (registered == graphs->end()) continue;
     auto graph = (*registered)->write();
@@ -118,7 +121,7 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
 }
 
 void retire_graphs(TextureProcessor& processor) {
-  auto graphs = processor.live_graphs.write();
+  auto graphs = EngineAccess::live_graphs(processor).write();
   for (auto i = graphs->size(); i-- > 0;) {
     if ((*graphs)[i].use_count() == 1) graphs->erase(graphs->begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -143,7 +146,7 @@ void recompute_dropped_leaves(LiveGraph& graph) {
 
 std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor& processor, const Running& running) {
   std::vector<process_pack::ProcessPackEntry> candidates;
-  auto graphs = processor.live_graphs.read();
+  auto graphs = EngineAccess::live_graphs(processor).read();
   for (const SharedLiveGraph& shared : *graphs) {
     auto graph = shared->write();
     recompute_dropped_leaves(*graph);
@@ -156,7 +159,7 @@ std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor&
       if (running.contains({shared.get(), id})) continue;
       if (auto node = graph->node(id)) candidates.push_back({node->priority, shared, id});
     }
-    priority::update_priorities(graph->priorities(), graph->node_graph());
+    priority::update_priorities(EngineAccess::priorities(*graph), graph->node_graph());
   }
   return candidates;
 }
@@ -183,7 +186,8 @@ std::optional<WorkerInput> prepare_worker(const std::shared_ptr<TextureProcessor
     }
     inputs.push_back(std::move(*input));
   }
-  graph->node_states()[id] = NodeState::Processing;
+  // Handing the node to a worker is no edit: nothing spreads and no change is recorded.
+  (void)EngineAccess::write_state(*graph, id, NodeState::Processing);
   return WorkerInput{*graph->node(id), std::move(edges), std::move(inputs), graph->node_datas(),
                      graph->input_datas(), processor, entry.live_graph};
 }
@@ -204,7 +208,7 @@ void node_worker(WorkerInput input, ResultSender sender) {
   SharedLiveGraph live_graph = std::move(input.live_graph);
   Result<std::vector<SharedSlotData>> result = std::unexpected(CoreError::NodeProcessing);
   // A failure inside a kind is the node's error, not the end of the program.
-  node::node_type::Processor processor{input.processor->shutdown, {}};
+  node::node_type::Processor processor{EngineAccess::shutdown(*input.processor), {}};
   processor.process_graph = [&input, cancel = input.node.cancel](std::vector<SharedSlotData> inputs,
                                                                  const NodeGraph& nested, NodeId node_id) {
     return node::nested_graph::run(inputs, nested, node_id, input.processor, cancel);
@@ -228,15 +232,13 @@ void process_loop(std::shared_ptr<TextureProcessor> processor) {
   std::vector<Worker> workers;
   Running running;
   for (;;) {
-    if (processor->shutdown->load()) break;
+    if (EngineAccess::shutdown(*processor)->load()) break;
     if (drain_results(*processor, receiver, running) == Drain::Stop) break;
     retire_graphs(*processor);
     auto candidates = collect_candidates(*processor, running);
     Result<std::vector<process_pack::ProcessPackEntry>> admitted;
-    {
-      std::lock_guard lock(processor->process_pack_mutex);
-      admitted = processor->process_pack.update(std::move(candidates));
-    }
+    admitted = EngineAccess::with_process_pack(
+        *processor, [&](process_pack::ProcessPack& pack) { return pack.update(std::move(candidates)); });
     if (!admitted) {
       print_line(fmt::format("Unexpected error: {}", admitted.error()));
       break;
@@ -256,7 +258,7 @@ void process_loop(std::shared_ptr<TextureProcessor> processor) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // No more results are taken: late workers report their undelivered results.
-  processor->mark_processing_stopped();
+  EngineAccess::mark_processing_stopped(*processor);
   { auto gone = std::move(receiver); }
   { auto gone = std::move(sender); }
   for (Worker& w : workers) w.thread.join();

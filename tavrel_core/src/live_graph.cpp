@@ -130,7 +130,7 @@ NodeId LiveGraph::new_id() { return node_graph_.new_id(); }
 
 void LiveGraph::added(NodeId id, const std::shared_ptr<Priority>& priority) {
   changed_.insert(id);
-  node_states_[id] = NodeState::Dirty;
+  write_state(id, NodeState::Dirty);
   const bool listed = std::any_of(priorities_.begin(), priorities_.end(), [&](const auto& p) { return p.first == id; });
   if (!listed) priorities_.emplace_back(id, priority);
 }
@@ -225,7 +225,7 @@ Result<void> LiveGraph::set_state_visiting(NodeId id, NodeState state, const Chi
       node_graph_.node(id)->set_cancel();
     }
   }
-  it->second = stored;
+  write_state(id, stored);
   changed_.insert(id);
   return {};
 }
@@ -251,7 +251,7 @@ Result<std::uint32_t> LiveGraph::add_node_data(const SharedSlotData& data, std::
 void LiveGraph::set_node_graph(NodeGraph graph) {
   node_graph_ = std::move(graph);
   node_states_.clear();
-  for (const Node& n : node_graph_.nodes()) node_states_[n.node_id] = NodeState::Dirty;
+  for (const Node& n : node_graph_.nodes()) write_state(n.node_id, NodeState::Dirty);
   slot_datas_.clear();
 }
 
@@ -282,7 +282,8 @@ Result<std::vector<std::uint8_t>> LiveGraph::try_buffer_rgba_linear(const Shared
   auto guard = graph->write();
   const auto it = guard->node_states_.find(node);
   if (it == guard->node_states_.end()) return std::unexpected(CoreError::InvalidNodeId);
-  if (it->second == NodeState::Dirty) it->second = NodeState::Requested;
+  // A reader's request is no edit: nothing spreads and no change is recorded.
+  if (it->second == NodeState::Dirty) guard->write_state(node, NodeState::Requested);
   return result;
 }
 
@@ -303,7 +304,10 @@ Result<ReadGuard<LiveGraph>> LiveGraph::await_clean_read(const SharedLiveGraph& 
       auto guard = graph->write();
       const auto it = guard->node_states_.find(node);
       if (it == guard->node_states_.end()) return std::unexpected(CoreError::InvalidNodeId);
-      if (it->second == NodeState::Dirty || it->second == NodeState::Requested) it->second = NodeState::Prioritised;
+      // A waiting reader is no edit: nothing spreads and no change is recorded.
+      if (it->second == NodeState::Dirty || it->second == NodeState::Requested) {
+        guard->write_state(node, NodeState::Prioritised);
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -1,4 +1,4 @@
-#include "tavrel_core/process_pack.hpp"
+#include "process_pack.hpp"
 
 #include <algorithm>
 

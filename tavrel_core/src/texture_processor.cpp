@@ -1,6 +1,7 @@
 #include "tavrel_core/texture_processor.hpp"
 
 #include "engine.hpp"
+#include "process_pack.hpp"
 
 namespace tavrel_core::texture_processor {
 
@@ -8,25 +9,24 @@ std::size_t processor_count() { return std::max(1u, std::thread::hardware_concur
 
 TextureProcessor::TextureProcessor(Private, std::shared_ptr<const std::uint64_t> threshold,
                                    std::filesystem::path temp_folder)
-    : shutdown(std::make_shared<std::atomic<bool>>(false)),
-      memory_threshold(std::move(threshold)),
-      process_pack(processor_count()),
-      storage(std::make_shared<transient_buffer::LockedTransientBufferStorage>(memory_threshold, shutdown,
-                                                                               std::move(temp_folder))),
-      processing_stopped_(std::make_shared<std::atomic<bool>>(false)) {
-  add_buffer_queue = storage->read()->add_buffer_queue();
-}
+    : shutdown_(std::make_shared<std::atomic<bool>>(false)),
+      memory_threshold_(std::move(threshold)),
+      process_pack_(std::make_unique<process_pack::ProcessPack>(processor_count())),
+      storage_(std::make_shared<transient_buffer::LockedTransientBufferStorage>(memory_threshold_, shutdown_,
+                                                                                std::move(temp_folder))),
+      add_buffer_queue_(storage_->read()->add_buffer_queue()),
+      processing_stopped_(std::make_shared<std::atomic<bool>>(false)) {}
 
 std::shared_ptr<TextureProcessor> TextureProcessor::create(std::shared_ptr<const std::uint64_t> memory_threshold,
                                                            std::filesystem::path temp_folder) {
   auto processor = std::make_shared<TextureProcessor>(Private{}, std::move(memory_threshold), std::move(temp_folder));
   processor->engine_thread_ = std::thread(engine::process_loop, processor);
-  processor->storage_thread_ = std::thread(transient_buffer::TransientBufferStorage::run, processor->storage);
+  processor->storage_thread_ = std::thread(transient_buffer::TransientBufferStorage::run, processor->storage_);
   return processor;
 }
 
 TextureProcessor::~TextureProcessor() {
-  shutdown->store(true);
+  shutdown_->store(true);
   processing_stopped_->store(true);
   // The last handle can be the engine thread's own, released as it ends.
   for (std::thread* t : {&engine_thread_, &storage_thread_}) {
@@ -41,13 +41,13 @@ TextureProcessor::~TextureProcessor() {
 
 Result<void> TextureProcessor::add_graph(SharedLiveGraph live_graph) {
   live_graph->write()->set_stop_signal(processing_stopped_);
-  live_graphs.write()->push_back(std::move(live_graph));
+  live_graphs_.write()->push_back(std::move(live_graph));
   return {};
 }
 
 void TextureProcessor::stop() {
   std::call_once(stopped_once_, [this] {
-    shutdown->store(true);
+    shutdown_->store(true);
     processing_stopped_->store(true);
     if (engine_thread_.joinable()) engine_thread_.join();
     if (storage_thread_.joinable()) storage_thread_.join();

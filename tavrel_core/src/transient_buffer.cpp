@@ -69,7 +69,7 @@ Result<ChannelReads> ChannelReads::read(std::span<const SharedContainer> channel
     const LockedTransientBuffer* buffer = channel->transient_buffer.get();
     const auto seen = std::find(locked.begin(), locked.end(), buffer);
     if (seen != locked.end()) {
-      reads.channels_.push_back(reads.guards_[seen - locked.begin()]->memory());
+      reads.channels_.push_back(reads.guards_[static_cast<std::size_t>(seen - locked.begin())]->memory());
       continue;
     }
     auto guard = TransientBuffer::read(channel->transient_buffer);

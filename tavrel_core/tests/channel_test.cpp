@@ -22,7 +22,7 @@ TEST(Channel, DeliversEveryValueOfEverySenderInOrderPerSender) {
   std::vector<int> last(4, -1);
   int count = 0;
   while (auto v = rx.try_recv()) {
-    const int p = *v / 1000;
+    const auto p = static_cast<std::size_t>(*v / 1000);
     EXPECT_GT(*v % 1000, last[p]);
     last[p] = *v % 1000;
     ++count;

@@ -1,4 +1,6 @@
 // Random edits while the processor runs. Whatever the timing, every node must end `Clean`
+
+#include "engine_access.hpp"
 // with exactly the pixels a fresh, unhurried run of the final graph gives.
 
 #include <gtest/gtest.h>
@@ -50,7 +52,7 @@ std::shared_ptr<TextureProcessor> new_processor(const testing::TempFolder& temp,
 }
 
 SharedLiveGraph new_graph(TextureProcessor& processor, bool keep_outputs, bool auto_update = true) {
-  auto graph = LiveGraph::make_shared(processor.add_buffer_queue);
+  auto graph = LiveGraph::make_shared(processor.add_buffer_queue());
   {
     auto g = graph->write();
     g->auto_update = auto_update;
@@ -302,8 +304,7 @@ TEST(EngineStressTest, RandomEditsWhileProcessingEndCleanWithFreshPixels) {
     testing::TempFolder temp;
     auto processor = new_processor(temp, memory_threshold);
     if (places != 0) {
-      std::lock_guard lock(processor->process_pack_mutex);
-      processor->process_pack = ProcessPack(places);
+      EngineAccess::with_process_pack(*processor, [&](ProcessPack& pack) { pack = ProcessPack(places); });
     }
     auto graph = new_graph(*processor, keep_outputs, auto_update);
     StressEditor editor(graph, seed);
@@ -315,8 +316,7 @@ TEST(EngineStressTest, RandomEditsWhileProcessingEndCleanWithFreshPixels) {
     // Every place in the pack is given back once nothing runs.
     const auto end = std::chrono::steady_clock::now() + 10s;
     auto pack_empty = [&] {
-      std::lock_guard lock(processor->process_pack_mutex);
-      return processor->process_pack.entries().empty();
+      return EngineAccess::with_process_pack(*processor, [](const ProcessPack& pack) { return pack.entries().empty(); });
     };
     while (!pack_empty()) {
       ASSERT_LT(std::chrono::steady_clock::now(), end);

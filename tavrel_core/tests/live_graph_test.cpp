@@ -1,5 +1,7 @@
 #include "tavrel_core/live_graph.hpp"
 
+#include "engine_access.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,9 +35,9 @@ class LiveGraphTest : public ::testing::Test {
   NodeId add_value() { return g.add_node(value_node()); }
   NodeId add_mix() { return g.add_node(mix_node()); }
   void set_all(NodeState state) {
-    for (auto& [id, s] : g.node_states()) s = state;
+    for (const auto& [id, s] : std::map(g.node_states())) ASSERT_TRUE(EngineAccess::write_state(g, id, state));
   }
-  void store_output(NodeId id) { g.slot_datas().push_back(output_of(id)); }
+  void store_output(NodeId id) { EngineAccess::add_slot_data(g, output_of(id)); }
   NodeState state(NodeId id) const { return g.node_state(id).value(); }
   bool canceled(NodeId id) const { return g.node_graph().node(id)->canceled(); }
   // A chain a -> b -> c, all clean, change set empty.
@@ -78,7 +80,7 @@ TEST_F(LiveGraphTest, DirtySpreadsDownAndOnlyChangesAreRecorded) {
 
 TEST_F(LiveGraphTest, ARunningNodeChangedOnceOrTwice) {
   const auto [a, b, c] = chain();
-  g.node_states()[b] = S::Processing;
+  ASSERT_TRUE(EngineAccess::write_state(g, b, S::Processing));
   ASSERT_TRUE(g.set_state(b, S::Dirty));
   EXPECT_EQ(state(b), S::ProcessingDirty);
   EXPECT_EQ(state(c), S::Dirty);
@@ -99,7 +101,7 @@ TEST_F(LiveGraphTest, ARunningNodeReachedTwiceInOneSpreadStaysProcessingDirty) {
   ASSERT_TRUE(g.connect(b, d, out, left));
   ASSERT_TRUE(g.connect(c, d, out, right));
   set_all(S::Clean);
-  g.node_states()[d] = S::Processing;
+  ASSERT_TRUE(EngineAccess::write_state(g, d, S::Processing));
   g.node_graph().node(d)->cancel->store(false);
   ASSERT_TRUE(g.set_state(a, S::Dirty));
   EXPECT_EQ(state(d), S::ProcessingDirty);
@@ -202,9 +204,9 @@ TEST_F(LiveGraphTest, ReadingStoredOutputs) {
   EXPECT_EQ(g.slot_data(a, out).error(), CoreError::NoSlotData);
   EXPECT_EQ(g.buffer_rgba(a, out).error(), CoreError::NoSlotData);
   const auto first = output_of(a, 0.5f);
-  g.slot_datas().push_back(first);
-  g.slot_datas().push_back(output_of(a, 1.0f));
-  g.slot_datas().push_back(output_of(a, 1.0f, SlotId{1}));
+  EngineAccess::add_slot_data(g, first);
+  EngineAccess::add_slot_data(g, output_of(a, 1.0f));
+  EngineAccess::add_slot_data(g, output_of(a, 1.0f, SlotId{1}));
   EXPECT_EQ(g.slot_data(a, out), first);
   EXPECT_EQ(g.slot_size(a, out), (Size{1, 1}));
   EXPECT_EQ(g.buffer_rgba(a, out), (std::vector<std::uint8_t>{127, 127, 127, 255}));
@@ -231,9 +233,9 @@ TEST_F(LiveGraphTest, ProcessableNodes) {
       {S::Processing, S::Dirty, S::Clean, {}},
   };
   for (const auto& c : cases) {
-    g.node_states()[q] = c.q;
-    g.node_states()[p1] = c.p1;
-    g.node_states()[p2] = c.p2;
+    ASSERT_TRUE(EngineAccess::write_state(g, q, c.q));
+    ASSERT_TRUE(EngineAccess::write_state(g, p1, c.p1));
+    ASSERT_TRUE(EngineAccess::write_state(g, p2, c.p2));
     EXPECT_EQ(g.processable_nodes(n), c.expected) << debug_text(c.q) << " " << debug_text(c.p1) << " " << debug_text(c.p2);
     // Asked for several nodes at once: the union of the answers for each, ascending.
     Ids united;
@@ -253,7 +255,7 @@ class SharedGraphTest : public ::testing::Test {
   NodeId add(NodeState state) {
     auto w = graph->write();
     const NodeId id = w->add_node(value_node());
-    w->node_states()[id] = state;
+    EXPECT_TRUE(EngineAccess::write_state(*w, id, state));
     return id;
   }
   NodeState state(NodeId id) const { return graph->read()->node_state(id).value(); }
@@ -265,7 +267,7 @@ TEST_F(SharedGraphTest, TryBufferRgbaLinear) {
   const NodeId dirty = add(S::Dirty);
   const NodeId clean = add(S::Clean);
   const NodeId with_output = add(S::Clean);
-  graph->write()->slot_datas().push_back(output_of(with_output, 0.5f));
+  EngineAccess::add_slot_data(*graph->write(), output_of(with_output, 0.5f));
   graph->write()->take_changed_ids();
 
   EXPECT_EQ(LiveGraph::try_buffer_rgba_linear(graph, dirty, out).error(), CoreError::InvalidNodeId);
@@ -315,7 +317,7 @@ TEST_F(SharedGraphTest, AwaitCleanReadReturnsTheReadLockHeld) {
   // Stands in for the engine: takes the node once a reader waits for it.
   std::thread engine([graph = graph, id] {
     EXPECT_TRUE(tavrel_core::testing::eventually([&] { return graph->read()->node_state(id) == S::Prioritised; }));
-    graph->write()->node_states()[id] = S::Clean;
+    (void)EngineAccess::write_state(*graph->write(), id, S::Clean);
   });
   auto guard = LiveGraph::await_clean_read(graph, id);
   ASSERT_TRUE(guard);

@@ -1,4 +1,6 @@
-#include "tavrel_core/process_pack.hpp"
+#include "process_pack.hpp"
+
+#include "engine_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,11 @@ class ProcessPackTest : public ::testing::Test {
     auto g = graph->write();
     const NodeId id = g->add_node(Node(std::move(kind)));
     g->node(id)->priority->propagated_priority = propagated;
-    g->node_states()[id] = state;
+    EXPECT_TRUE(EngineAccess::write_state(*g, id, state));
     return id;
   }
   ProcessPackEntry entry(NodeId id) { return {graph->read()->node(id)->priority, graph, id}; }
-  void set_state(NodeId id, NodeState state) { graph->write()->node_states()[id] = state; }
+  void set_state(NodeId id, NodeState state) { ASSERT_TRUE(EngineAccess::write_state(*graph->write(), id, state)); }
   bool canceled(NodeId id) { return graph->read()->node(id)->canceled(); }
 
   static std::vector<NodeId> ids(const std::vector<ProcessPackEntry>& entries) {

@@ -50,8 +50,8 @@ TEST(SipHash, ZeroKey13) {
 
 TEST(SipHash, PiecewiseWritesHashLikeOneWrite) {
   const auto bytes = counting_bytes(64);
-  for (std::size_t first : {0, 1, 5, 8, 13, 64}) {
-    for (std::size_t second : {0, 3, 8, 11}) {
+  for (std::size_t first : {0u, 1u, 5u, 8u, 13u, 64u}) {
+    for (std::size_t second : {0u, 3u, 8u, 11u}) {
       if (first + second > bytes.size()) continue;
       SipHasher13 hasher;
       hasher.write(std::span(bytes).first(first));
@@ -66,11 +66,11 @@ TEST(SipHash, WordsHashLikeTheirLittleEndianBytes) {
   // Counting bytes 0..63 after a lead of 0, 3 or 8 bytes: the words go straight into the
   // rounds only when no partial block is pending.
   const auto bytes = counting_bytes(64);
-  for (std::size_t lead : {0, 3, 8}) {
+  for (std::size_t lead : {0u, 3u, 8u}) {
     std::vector<std::uint64_t> words;
     for (std::size_t at = lead; at + 8 <= bytes.size(); at += 8) {
       std::uint64_t word = 0;
-      for (int b = 0; b < 8; ++b) word |= std::uint64_t(std::to_integer<std::uint8_t>(bytes[at + b])) << (8 * b);
+      for (std::size_t b = 0; b < 8; ++b) word |= std::uint64_t(std::to_integer<std::uint8_t>(bytes[at + b])) << (8 * b);
       words.push_back(word);
     }
     SipHasher13 hasher;

@@ -83,7 +83,7 @@ TEST(SlotImageMaking, FromValue) {
 
 TEST(SlotImageMaking, ChannelCounts) {
   const auto channels = [](std::size_t n) { return std::vector<TransientBuffer::Memory>(n, {2, 1, {0.5f, 0.5f}}); };
-  for (std::size_t n : {0, 1, 2, 3, 4, 5}) {
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u}) {
     EXPECT_EQ(SlotImage::from_rgb(channels(n)).has_value(), n == 3) << n;
     EXPECT_EQ(SlotImage::from_rgba(channels(n)).has_value(), n == 4) << n;
     if (n != 3) {

@@ -1,5 +1,7 @@
 #include "tavrel_core/texture_processor.hpp"
 
+#include "engine_access.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,7 +28,7 @@ class ProcessorTest : public ::testing::Test {
   ~ProcessorTest() override { processor->stop(); }
 
   SharedLiveGraph new_graph(bool auto_update = true, bool keep_outputs = true) {
-    auto graph = LiveGraph::make_shared(processor->add_buffer_queue);
+    auto graph = LiveGraph::make_shared(processor->add_buffer_queue());
     {
       auto g = graph->write();
       g->auto_update = auto_update;
@@ -137,8 +139,7 @@ TEST_F(ProcessorTest, ARemovedNodesLateResultIsDropped) {
   const NodeId later = add(graph, Node(T::Value{0.75f}));
   EXPECT_EQ(clean_sample(graph, later), 0.75f);
   EXPECT_TRUE(eventually([&] {
-    std::lock_guard lock(processor->process_pack_mutex);
-    return processor->process_pack.entries().empty();
+    return EngineAccess::with_process_pack(*processor, [](const process_pack::ProcessPack& pack) { return pack.entries().empty(); });
   }));
   EXPECT_FALSE(graph->read()->node_state(mix));
   EXPECT_TRUE(graph->read()->node_slot_datas(mix).empty());
@@ -149,7 +150,7 @@ TEST_F(ProcessorTest, AReleasedGraphIsRetired) {
     auto graph = new_graph();
     add(graph, Node(T::Value{1}));
   }
-  EXPECT_TRUE(eventually([&] { return processor->live_graphs.read()->empty(); }));
+  EXPECT_TRUE(eventually([&] { return EngineAccess::live_graphs(*processor).read()->empty(); }));
 }
 
 TEST_F(ProcessorTest, WithoutKeptOutputsParentsAreDroppedAndComputedAgainWhenNeeded) {

@@ -229,11 +229,11 @@ TEST_F(Storage, WithoutACacheFolderBuffersStayInMemory) {
 TEST_F(Storage, ReadersOfImagesMakeProgressAtThresholdZero) {
   auto storage = make(0);
   std::vector<SlotImage> images;
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < 6; ++i) {
     std::array<SharedContainer, 4> channels;
-    for (int c = 0; c < 4; ++c) {
+    for (std::size_t c = 0; c < 4; ++c) {
       std::vector<float> samples(64);
-      for (std::size_t p = 0; p < samples.size(); ++p) samples[p] = float((p * 7 + std::size_t(i * 4 + c)) % 64) / 63.0f;
+      for (std::size_t p = 0; p < samples.size(); ++p) samples[p] = float((p * 7 + i * 4 + c) % 64) / 63.0f;
       channels[c] = TransientBufferContainer::make_shared({8, 8, std::move(samples)});
     }
     images.emplace_back(SlotImage::Rgba{channels});

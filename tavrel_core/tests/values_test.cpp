@@ -43,16 +43,6 @@ TEST(ValueTexts, DisplayAndDebug) {
   EXPECT_EQ(fmt::format("{:?}", Side::Output), "Output");
 }
 
-TEST(ValueTexts, FloatsAreShortestWithoutExponent) {
-  EXPECT_EQ(float_text(1.0f), "1");
-  EXPECT_EQ(float_text(2.5f), "2.5");
-  EXPECT_EQ(float_text(0.1f), "0.1");
-  EXPECT_EQ(float_text(1e20f), "100000000000000000000");
-  EXPECT_EQ(float_text(-0.0f), "-0");
-  EXPECT_EQ(float_text(0.00015f), "0.00015");
-  EXPECT_EQ(float_text(-123.25f), "-123.25");
-}
-
 TEST(CoreErrorTexts, MessagesAndNames) {
   EXPECT_EQ(fmt::format("{}", CoreError(CoreError::InvalidNodeId)), "Invalid `NodeId`");
   EXPECT_EQ(fmt::format("{:?}", CoreError(CoreError::InvalidNodeId)), "InvalidNodeId");

@@ -27,7 +27,7 @@ class CommandQueue {
   };
   template <class F>
   struct Command final : CommandBase {
-    explicit Command(F f) : f(std::move(f)) {}
+    explicit Command(F fn) : f(std::move(fn)) {}
     void run(World& world) override { f(world); }
     F f;
   };

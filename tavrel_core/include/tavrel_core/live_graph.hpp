@@ -22,6 +22,10 @@
 #include "tavrel_core/slot_image.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
+namespace tavrel_core {
+class EngineAccess;
+}
+
 namespace tavrel_core::live_graph {
 
 enum class NodeState : std::uint8_t {
@@ -109,22 +113,23 @@ class LiveGraph {
   void set_stop_signal(std::shared_ptr<const std::atomic<bool>> stopped) { stop_signal_ = std::move(stopped); }
   bool processing_stopped() const { return stop_signal_ && stop_signal_->load(); }
 
-  // The fields, for the engine and the nested-graph node.
+  // The fields, read-only. The engine changes them through `EngineAccess`.
   const NodeGraph& node_graph() const { return node_graph_; }
   const std::deque<SharedSlotData>& slot_datas() const { return slot_datas_; }
-  std::deque<SharedSlotData>& slot_datas() { return slot_datas_; }
   const std::vector<SharedSlotData>& node_datas() const { return node_datas_; }
   const std::vector<SharedSlotData>& input_datas() const { return input_datas_; }
-  std::vector<SharedSlotData>& input_datas() { return input_datas_; }
   const std::map<NodeId, NodeState>& node_states() const { return node_states_; }
-  std::map<NodeId, NodeState>& node_states() { return node_states_; }
   const priority::PriorityList& priorities() const { return priorities_; }
-  priority::PriorityList& priorities() { return priorities_; }
   const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
   // Removes every stored output of the node.
   void remove_slot_datas(NodeId id);
 
  private:
+  friend class tavrel_core::EngineAccess;
+
+  // The one write of a node's state (adding the entry when the node has none). It neither
+  // spreads `Dirty` nor records a change: the callers that need either do it themselves.
+  void write_state(NodeId id, NodeState state) { node_states_[id] = state; }
   void added(NodeId id, const std::shared_ptr<Priority>& priority);
   using ChildLists = std::unordered_map<NodeId, std::vector<NodeId>>;
   Result<void> set_state_visiting(NodeId id, NodeState state, const ChildLists& children, std::set<NodeId>& visited);

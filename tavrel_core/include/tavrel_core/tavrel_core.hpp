@@ -4,7 +4,7 @@
 //
 //   auto threshold = std::make_shared<const std::uint64_t>(1'000'000'000);
 //   auto processor = tavrel_core::TextureProcessor::create(threshold);
-//   auto graph = tavrel_core::LiveGraph::make_shared(processor->add_buffer_queue);
+//   auto graph = tavrel_core::LiveGraph::make_shared(processor->add_buffer_queue());
 //   graph->write()->auto_update = true;
 //   tavrel_core::NodeId value, output;
 //   {

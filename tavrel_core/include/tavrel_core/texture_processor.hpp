@@ -13,9 +13,16 @@
 
 #include "tavrel_core/error.hpp"
 #include "tavrel_core/live_graph.hpp"
-#include "tavrel_core/process_pack.hpp"
 #include "tavrel_core/rw_lock.hpp"
 #include "tavrel_core/transient_buffer.hpp"
+
+namespace tavrel_core {
+class EngineAccess;
+}
+
+namespace tavrel_core::process_pack {
+class ProcessPack;
+}
 
 namespace tavrel_core::texture_processor {
 
@@ -29,33 +36,36 @@ class TextureProcessor {
   TextureProcessor(Private, std::shared_ptr<const std::uint64_t> memory_threshold, std::filesystem::path temp_folder);
   TextureProcessor(const TextureProcessor&) = delete;
   TextureProcessor& operator=(const TextureProcessor&) = delete;
-  // Sets `shutdown`. The engine and its workers hold handles of their own, so releasing the
-  // owner's handle alone does not stop processing: `stop` does.
+  // Sets the shutdown flag. The engine and its workers hold handles of their own, so
+  // releasing the owner's handle alone does not stop processing: `stop` does.
   ~TextureProcessor();
 
   // Registers a graph; the engine processes it from its next pass on. Call it without
   // holding the graph's lock.
   Result<void> add_graph(SharedLiveGraph live_graph);
 
-  // Sets `shutdown` and waits until the engine, its workers and the storage thread have
+  // Sets the shutdown flag and waits until the engine, its workers and the storage thread have
   // ended. Not to be called from a worker.
   void stop();
   // True once no node will be processed any more: after `stop`, or after the engine ended
   // on an error.
   bool processing_stopped() const { return processing_stopped_->load(); }
-  // The engine's word that it has ended: registered graphs stop waiting.
-  void mark_processing_stopped() { processing_stopped_->store(true); }
 
-  RwLock<std::vector<SharedLiveGraph>> live_graphs;
-  std::shared_ptr<std::atomic<bool>> shutdown;
-  std::shared_ptr<transient_buffer::TransientBufferQueue> add_buffer_queue;
-  std::shared_ptr<const std::uint64_t> memory_threshold;
-  std::mutex process_pack_mutex;
-  process_pack::ProcessPack process_pack;
-  std::shared_ptr<transient_buffer::LockedTransientBufferStorage> storage;
+  // The queue through which every graph of this processor hands its new buffers to the
+  // storage; pass it to `LiveGraph::make_shared`.
+  const std::shared_ptr<transient_buffer::TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
 
  private:
-  // Set with `shutdown`, and by the engine when it ends on an error; graphs learn from it
+  friend class tavrel_core::EngineAccess;
+
+  RwLock<std::vector<SharedLiveGraph>> live_graphs_;
+  std::shared_ptr<std::atomic<bool>> shutdown_;
+  std::shared_ptr<const std::uint64_t> memory_threshold_;
+  std::mutex process_pack_mutex_;
+  std::unique_ptr<process_pack::ProcessPack> process_pack_;
+  std::shared_ptr<transient_buffer::LockedTransientBufferStorage> storage_;
+  std::shared_ptr<transient_buffer::TransientBufferQueue> add_buffer_queue_;
+  // Set with `shutdown_`, and by the engine when it ends on an error; graphs learn from it
   // that waiting for a node is in vain.
   std::shared_ptr<std::atomic<bool>> processing_stopped_;
   std::thread engine_thread_;

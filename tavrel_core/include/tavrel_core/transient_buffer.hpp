@@ -39,7 +39,7 @@ class TransientBuffer {
 
   // The channel written to a cache file. Destroying the record deletes the file.
   struct Stored {
-    Stored(Size size, std::filesystem::path path, std::uint64_t salt) : size(size), path(std::move(path)), salt(salt) {}
+    Stored(Size size_, std::filesystem::path path_, std::uint64_t salt_) : size(size_), path(std::move(path_)), salt(salt_) {}
     ~Stored();
     Stored(const Stored&) = delete;
     Stored& operator=(const Stored&) = delete;

@@ -1,5 +1,6 @@
 #include "node/nested_graph.hpp"
 
+#include "engine_access.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
@@ -9,7 +10,7 @@ Result<std::vector<SharedSlotData>> run(const std::vector<SharedSlotData>& input
                                         NodeId node_id,
                                         const std::shared_ptr<texture_processor::TextureProcessor>& processor,
                                         const CancelFlag& cancel) {
-  SharedLiveGraph live = LiveGraph::make_shared(processor->add_buffer_queue);
+  SharedLiveGraph live = LiveGraph::make_shared(processor->add_buffer_queue());
   std::vector<NodeId> output_ids;
   {
     auto graph = live->write();
@@ -18,8 +19,8 @@ Result<std::vector<SharedSlotData>> run(const std::vector<SharedSlotData>& input
       // A nested input node finds its image by its own id, which is the slot it arrives at.
       auto entry = std::make_shared<slot_image::SlotData>(
           slot_image::SlotData{input->slot_image, NodeId{input->slot_id.value}, SlotId{0}});
-      processor->add_buffer_queue->add_slot_data(*entry);
-      graph->input_datas().push_back(std::move(entry));
+      processor->add_buffer_queue()->add_slot_data(*entry);
+      EngineAccess::input_datas(*graph).push_back(std::move(entry));
     }
     output_ids = graph->output_ids();
   }

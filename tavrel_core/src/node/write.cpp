@@ -1,8 +1,11 @@
 #include "tavrel_core/node/write.hpp"
 
+#include <utility>
+
+#include "image_files/image_files.hpp"
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "shared/image_file_error.hpp"
 
 namespace tavrel_core::node::write {
 
@@ -15,7 +18,8 @@ Result<node_type::Outputs> Write::process(const node_type::ProcessContext& conte
   const SlotImage& image = context.inputs.front()->slot_image;
   auto bytes = image.to_u8();
   if (!bytes) return std::unexpected(bytes.error());
-  if (auto saved = shared::write_rgba8_file(path, image.size(), *bytes); !saved) return std::unexpected(saved.error());
+  auto saved = image_files::write_rgba8_file(path, {image.size().width, image.size().height}, *bytes);
+  if (!saved) return std::unexpected(shared::core_error(std::move(saved.error())));
   return node_type::Outputs{};
 }
 

@@ -1,9 +1,13 @@
 #include "tavrel_core/shared/read_image.hpp"
 
+#include <utility>
+
+#include "shared/image_file_error.hpp"
+
 namespace tavrel_core::shared {
 
-std::vector<TransientBuffer::Memory> deconstruct_image(const DecodedImage& image) {
-  const Size size = image.size;
+std::vector<TransientBuffer::Memory> deconstruct_image(const image_files::DecodedImage& image) {
+  const Size size{image.size.width, image.size.height};
   const std::uint32_t pixels = size.width * size.height;
   std::vector<TransientBuffer::Memory> channels(4, TransientBuffer::Memory{size.width, size.height, {}});
   const std::size_t count = pixels == 0 ? 0 : image.pixels.size() / pixels;
@@ -17,8 +21,8 @@ std::vector<TransientBuffer::Memory> deconstruct_image(const DecodedImage& image
 }
 
 Result<SlotImage> read_image(const std::filesystem::path& path) {
-  auto decoded = decode_image_file(path);
-  if (!decoded) return std::unexpected(decoded.error());
+  auto decoded = image_files::decode_image_file(path);
+  if (!decoded) return std::unexpected(core_error(std::move(decoded.error())));
   return SlotImage::from_rgba(deconstruct_image(*decoded));
 }
 

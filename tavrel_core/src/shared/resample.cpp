@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
 namespace tavrel_core::shared {
 
@@ -160,7 +160,7 @@ Result<std::vector<float>> resample(std::span<const float> source, Size source_s
   if (source.size() != source_size.pixel_count()) {
     return std::unexpected(CoreError::image("sample count does not match the image size"));
   }
-  if (target_size.width > max_image_side || target_size.height > max_image_side) {
+  if (target_size.width > image_files::max_image_side || target_size.height > image_files::max_image_side) {
     return std::unexpected(CoreError::image(fmt::format("cannot make an image of {}x{} pixels", target_size.width,
                                                         target_size.height)));
   }

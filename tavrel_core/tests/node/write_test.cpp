@@ -4,8 +4,8 @@
 
 #include "../slot_fixtures.hpp"
 #include "../temp_folder.hpp"
+#include "image_files/image_files.hpp"
 #include "kind_fixtures.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
 
 namespace tavrel_core::node::write {
 namespace {
@@ -20,9 +20,9 @@ TEST(Write, SavesTheFirstInputAsRgbaAndReturnsNothing) {
   auto out = process(std::vector{fixtures::gray({2, 1}, {0.5f, 1.0f})}, path);
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->empty());
-  auto saved = shared::decode_image_file(path);
+  auto saved = image_files::decode_image_file(path);
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->size, (Size{2, 1}));
+  EXPECT_EQ(saved->size, (image_files::Size{2, 1}));
   EXPECT_EQ(saved->pixels, (std::vector<std::uint8_t>{127, 127, 127, 255, 255, 255, 255, 255}));
 
   auto nothing = process({}, temp.path() / "none.png");

@@ -10,14 +10,14 @@ namespace {
 
 using V = std::vector<float>;
 
-void expect_split(const char* what, const DecodedImage& image, const V& red, const V& green, const V& blue,
-                  const V& alpha) {
+void expect_split(const char* what, const image_files::DecodedImage& image, const V& red, const V& green,
+                  const V& blue, const V& alpha) {
   SCOPED_TRACE(what);
   const auto channels = deconstruct_image(image);
   ASSERT_EQ(channels.size(), 4u);
   const V* want[] = {&red, &green, &blue, &alpha};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(channels[i].size(), image.size);
+    EXPECT_EQ(channels[i].size(), (Size{image.size.width, image.size.height}));
     EXPECT_EQ(channels[i].samples, *want[i]) << i;
   }
 }
@@ -31,8 +31,8 @@ TEST(DeconstructImage, SplitsBytesIntoFourChannels) {
 }
 
 TEST(ReadImage, FileBecomesAnRgbaImage) {
-  fixtures::TempDir dir;
-  fixtures::write_bytes(dir / "a.png", fixtures::png_file(2, 1, 0, 8, {0, 255}));
+  image_files::fixtures::TempDir dir;
+  image_files::fixtures::write_bytes(dir / "a.png", image_files::fixtures::png_file(2, 1, 0, 8, {0, 255}));
   auto image = read_image(dir / "a.png");
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->is_rgba());

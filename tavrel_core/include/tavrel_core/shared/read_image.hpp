@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tavrel_core/error.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 #include "tavrel_core/slot_image.hpp"
 
 namespace tavrel_core::shared {
@@ -15,6 +15,6 @@ Result<SlotImage> read_image(const std::filesystem::path& path);
 
 // Red, green, blue and alpha of a decoded image: byte j goes, as byte / 255, to channel
 // j mod channels; absent channels are 0.0, alpha 1.0. A gray file thus becomes red.
-std::vector<TransientBuffer::Memory> deconstruct_image(const DecodedImage& image);
+std::vector<TransientBuffer::Memory> deconstruct_image(const image_files::DecodedImage& image);
 
 }  // namespace tavrel_core::shared

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "shared/format_codecs.hpp"
+#include "format_codecs.hpp"
 
-namespace tavrel_core::shared::codecs {
+namespace image_files::codecs {
 
 namespace {
 
@@ -15,8 +15,8 @@ struct CtxDeleter {
 };
 using Ctx = std::unique_ptr<spng_ctx, CtxDeleter>;
 
-CoreError spng_error(const char* what, int code) {
-  return CoreError::image(fmt::format("{}: {}", what, spng_strerror(code)));
+Error spng_error(const char* what, int code) {
+  return Error::image(fmt::format("{}: {}", what, spng_strerror(code)));
 }
 
 // The channels a PNG holds once its palette and transparency chunk are applied.
@@ -35,10 +35,10 @@ std::uint8_t channels_of(const spng_ihdr& ihdr, bool has_trns) {
 Result<DecodedImage> decode_png(Bytes file) {
   constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (file.size() < 8 || !std::equal(signature, signature + 8, file.begin())) {
-    return std::unexpected(CoreError::image("not a PNG file"));
+    return std::unexpected(Error::image("not a PNG file"));
   }
   Ctx ctx(spng_ctx_new(0));
-  if (!ctx) return std::unexpected(CoreError::image("out of memory"));
+  if (!ctx) return std::unexpected(Error::image("out of memory"));
   spng_set_chunk_limits(ctx.get(), file.size(), file.size());
   if (int rc = spng_set_png_buffer(ctx.get(), file.data(), file.size()); rc != 0) {
     return std::unexpected(spng_error("not a PNG file", rc));
@@ -82,12 +82,12 @@ Result<DecodedImage> decode_png(Bytes file) {
 }
 
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba) {
-  if (size.width == 0 || size.height == 0) return std::unexpected(CoreError::image("cannot save an image without pixels"));
+  if (size.width == 0 || size.height == 0) return std::unexpected(Error::image("cannot save an image without pixels"));
   if (rgba.size() != size.pixel_count() * 4) {
-    return std::unexpected(CoreError::image("pixel data does not match the image size"));
+    return std::unexpected(Error::image("pixel data does not match the image size"));
   }
   Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return std::unexpected(CoreError::image("out of memory"));
+  if (!ctx) return std::unexpected(Error::image("out of memory"));
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
   ihdr.width = size.width;
@@ -106,4 +106,4 @@ Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uin
   return std::vector<std::uint8_t>(bytes, bytes + length);
 }
 
-}  // namespace tavrel_core::shared::codecs
+}  // namespace image_files::codecs

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "shared/format_codecs.hpp"
+#include "format_codecs.hpp"
 
-namespace tavrel_core::shared::codecs {
+namespace image_files::codecs {
 
 namespace {
 
@@ -15,18 +15,18 @@ struct HandleDeleter {
 };
 using Handle = std::unique_ptr<void, HandleDeleter>;
 
-CoreError jpeg_error(const char* what, tjhandle handle) {
-  return CoreError::image(fmt::format("{}: {}", what, tjGetErrorStr2(handle)));
+Error jpeg_error(const char* what, tjhandle handle) {
+  return Error::image(fmt::format("{}: {}", what, tjGetErrorStr2(handle)));
 }
 
 }  // namespace
 
 Result<DecodedImage> decode_jpeg(Bytes file) {
   if (file.size() < 3 || file[0] != 0xff || file[1] != 0xd8 || file[2] != 0xff) {
-    return std::unexpected(CoreError::image("not a JPEG file"));
+    return std::unexpected(Error::image("not a JPEG file"));
   }
   Handle handle(tjInitDecompress());
-  if (!handle) return std::unexpected(CoreError::image("out of memory"));
+  if (!handle) return std::unexpected(Error::image("out of memory"));
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(handle.get(), file.data(), file.size(), &width, &height, &subsampling, &colorspace) != 0) {
     return std::unexpected(jpeg_error("bad JPEG header", handle.get()));
@@ -49,4 +49,4 @@ Result<DecodedImage> decode_jpeg(Bytes file) {
   return image;
 }
 
-}  // namespace tavrel_core::shared::codecs
+}  // namespace image_files::codecs

@@ -2,9 +2,9 @@
 #include <tiffio.h>
 
 #include "image_fixtures.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
-namespace tavrel_core::shared {
+namespace image_files {
 namespace {
 
 using fixtures::Bytes;
@@ -38,7 +38,7 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
     const auto path = dir / "image.tif";
     fixtures::write_bytes(path, fixtures::tiff_file(c.spec));
     auto image = decode_image_file(path);
-    ASSERT_TRUE(image) << fmt::format("{}", image.error());
+    ASSERT_TRUE(image) << image.error().message;
     EXPECT_EQ(image->size, (Size{c.spec.width, c.spec.height}));
     EXPECT_EQ(image->channels, c.channels);
     EXPECT_EQ(image->pixels, c.pixels);
@@ -51,7 +51,7 @@ TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
   fixtures::write_bytes(path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for 30000x30000 pixels");
+  EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
 }
 
 TEST(TiffDecoding, ExtraSamplesAreNotReadPastThePixel) {
@@ -62,7 +62,7 @@ TEST(TiffDecoding, ExtraSamplesAreNotReadPastThePixel) {
   const auto path = dir / "image.tif";
   fixtures::write_bytes(path, fixtures::tiff_with_tag_renamed(rgb, TIFFTAG_PHOTOMETRIC, TIFFTAG_THRESHHOLDING));
   auto image = decode_image_file(path);
-  ASSERT_TRUE(image) << fmt::format("{}", image.error());
+  ASSERT_TRUE(image) << image.error().message;
   EXPECT_EQ(image->size, (Size{2, 1}));
   EXPECT_EQ(image->pixels.size(), 2u * image->channels);
 }
@@ -75,8 +75,8 @@ TEST(TiffDecoding, LinesOfManySamplesAreCheckedBeforeAllocating) {
   fixtures::write_bytes(path, fixtures::tiff_with_short_value(gray, TIFFTAG_SAMPLESPERPIXEL, 65535));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for lines of 65535000 bytes");
+  EXPECT_EQ(image.error().message, "file is too short for lines of 65535000 bytes");
 }
 
 }  // namespace
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "image_fixtures.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
-namespace tavrel_core::shared {
+namespace image_files {
 namespace {
 
 using fixtures::Bytes;
@@ -34,7 +34,7 @@ TEST(PngDecoding, KeepsTheFilesLayoutIn8Bits) {
     const auto path = dir / "image.png";
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
-    ASSERT_TRUE(image) << fmt::format("{}", image.error());
+    ASSERT_TRUE(image) << image.error().message;
     EXPECT_EQ(image->channels, c.channels);
     EXPECT_EQ(image->pixels, c.pixels);
   }
@@ -56,9 +56,9 @@ TEST(PngDecoding, HeaderSizesAreCheckedBeforeAllocating) {
     fixtures::write_bytes(path, fixtures::png_with_header_size(small, c.width, c.height));
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(fmt::format("{}", image.error()), c.message);
+    EXPECT_EQ(image.error().message, c.message);
   }
 }
 
 }  // namespace
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace tavrel_core::shared::fixtures {
+namespace image_files::fixtures {
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
@@ -188,7 +188,7 @@ Bytes tiff_file(const TiffSpec& spec) {
       std::vector<std::uint16_t> map = spec.colormap;
       TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
     }
-    const std::size_t per_row = std::size_t{spec.width} * spec.samples;
+    const std::size_t per_row = std::size_t{spec.width} * static_cast<std::size_t>(spec.samples);
     auto put = [&](Bytes& out, std::uint16_t v) {
       if (spec.bits == 16) {
         out.resize(out.size() + 2);
@@ -208,7 +208,7 @@ Bytes tiff_file(const TiffSpec& spec) {
             for (std::uint32_t x = tx; x < tx + side; ++x) {
               for (int c = 0; c < spec.samples; ++c) {
                 const bool inside = x < spec.width && y < spec.height;
-                put(tile, inside ? spec.data[y * per_row + x * spec.samples + static_cast<std::size_t>(c)] : 0);
+                put(tile, inside ? spec.data[y * per_row + x * static_cast<std::uint32_t>(spec.samples) + static_cast<std::size_t>(c)] : 0);
               }
             }
           }
@@ -302,7 +302,7 @@ Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, cons
   for (std::uint32_t row = 0; row < height; ++row) {
     const std::uint32_t y = top_left ? row : height - 1 - row;
     for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint8_t* p = &pixels[(std::size_t{y} * width + x) * channels];
+      const std::uint8_t* p = &pixels[(std::size_t{y} * width + x) * static_cast<std::size_t>(channels)];
       if (gray) {
         out.push_back(p[0]);
       } else {
@@ -358,4 +358,4 @@ Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_r
   return out;
 }
 
-}  // namespace tavrel_core::shared::fixtures
+}  // namespace image_files::fixtures

@@ -1,4 +1,4 @@
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,9 +14,9 @@
 
 #include <fmt/format.h>
 
-#include "shared/format_codecs.hpp"
+#include "format_codecs.hpp"
 
-namespace tavrel_core::shared {
+namespace image_files {
 
 namespace {
 
@@ -44,10 +44,10 @@ Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::error_code ec;
   if (!in || std::filesystem::is_directory(path, ec)) {
-    return std::unexpected(CoreError::image(fmt::format("could not open {}", path.string())));
+    return std::unexpected(Error::image(fmt::format("could not open {}", path.string())));
   }
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::unexpected(CoreError::image(fmt::format("could not read {}", path.string())));
+  if (in.bad()) return std::unexpected(Error::image(fmt::format("could not read {}", path.string())));
   return bytes;
 }
 
@@ -60,7 +60,7 @@ Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
     case Format::Gif: return codecs::decode_stb(bytes, codecs::StbFormat::Gif);
     case Format::Tga: return codecs::decode_stb(bytes, codecs::StbFormat::Tga);
   }
-  return std::unexpected(CoreError::image("unknown image format"));
+  return std::unexpected(Error::image("unknown image format"));
 }
 
 // Owns a file descriptor and, until released, the temporary file behind it.
@@ -98,9 +98,9 @@ Result<TempFile> create_temp_next_to(const std::filesystem::path& path) {
     auto temp = dir / fmt::format(".{}.{:08x}.tmp", path.filename().string(), random());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return TempFile(fd, std::move(temp));
-    if (errno != EEXIST) return std::unexpected(CoreError::io_from_errno(errno));
+    if (errno != EEXIST) return std::unexpected(Error::io_from_errno(errno));
   }
-  return std::unexpected(CoreError::io_from_errno(EEXIST));
+  return std::unexpected(Error::io_from_errno(EEXIST));
 }
 
 Result<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
@@ -108,7 +108,7 @@ Result<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::unexpected(CoreError::io_from_errno(errno));
+      return std::unexpected(Error::io_from_errno(errno));
     }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
@@ -121,12 +121,12 @@ namespace codecs {
 
 Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::size_t file_bytes,
                                 std::uint64_t pixels_per_byte) {
-  if (width == 0 || height == 0) return std::unexpected(CoreError::image("image has no pixels"));
+  if (width == 0 || height == 0) return std::unexpected(Error::image("image has no pixels"));
   if (width > max_image_side || height > max_image_side) {
-    return std::unexpected(CoreError::image(fmt::format("image of {}x{} pixels is too large", width, height)));
+    return std::unexpected(Error::image(fmt::format("image of {}x{} pixels is too large", width, height)));
   }
   if (width * height > std::max<std::uint64_t>(file_bytes, 64) * pixels_per_byte) {
-    return std::unexpected(CoreError::image(fmt::format("file is too short for {}x{} pixels", width, height)));
+    return std::unexpected(Error::image(fmt::format("file is too short for {}x{} pixels", width, height)));
   }
   return {};
 }
@@ -135,19 +135,19 @@ Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::
 
 Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
   const auto format = format_of(path);
-  if (!format) return std::unexpected(CoreError::image(fmt::format("unknown image format: {}", path.string())));
+  if (!format) return std::unexpected(Error::image(fmt::format("unknown image format: {}", path.string())));
   auto bytes = read_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   auto image = decode(*format, *bytes);
   if (image && image->pixels.size() != image->size.pixel_count() * image->channels) {
-    return std::unexpected(CoreError::image("decoded pixels do not match the image size"));
+    return std::unexpected(Error::image("decoded pixels do not match the image size"));
   }
   return image;
 }
 
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba) {
   if (lower_extension(path) != "png") {
-    return std::unexpected(CoreError::image(fmt::format("cannot write {}: only PNG files can be written", path.string())));
+    return std::unexpected(Error::image(fmt::format("cannot write {}: only PNG files can be written", path.string())));
   }
   auto encoded = codecs::encode_png(size, rgba);
   if (!encoded) return std::unexpected(encoded.error());
@@ -155,10 +155,10 @@ Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std:
   auto temp = create_temp_next_to(path);
   if (!temp) return std::unexpected(temp.error());
   if (auto written = write_all(temp->fd(), *encoded); !written) return written;
-  if (::fsync(temp->fd()) != 0 || temp->close() != 0) return std::unexpected(CoreError::io_from_errno(errno));
-  if (::rename(temp->path().c_str(), path.c_str()) != 0) return std::unexpected(CoreError::io_from_errno(errno));
+  if (::fsync(temp->fd()) != 0 || temp->close() != 0) return std::unexpected(Error::io_from_errno(errno));
+  if (::rename(temp->path().c_str(), path.c_str()) != 0) return std::unexpected(Error::io_from_errno(errno));
   temp->keep();
   return {};
 }
 
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "image_fixtures.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
-namespace tavrel_core::shared {
+namespace image_files {
 namespace {
 
 using fixtures::Bytes;
@@ -27,10 +27,10 @@ TEST(JpegDecoding, GrayAndColourLayouts) {
     const auto path = dir / "image.JPEG";
     fixtures::write_bytes(path, fixtures::jpeg_file(8, 8, c.channels, repeat(c.pixel, 64)));
     auto image = decode_image_file(path);
-    ASSERT_TRUE(image) << fmt::format("{}", image.error());
+    ASSERT_TRUE(image) << image.error().message;
     EXPECT_EQ(image->size, (Size{8, 8}));
     ASSERT_EQ(image->channels, c.channels);
-    ASSERT_EQ(image->pixels.size(), 64u * c.channels);
+    ASSERT_EQ(image->pixels.size(), 64u * static_cast<unsigned>(c.channels));
     for (std::size_t i = 0; i < image->pixels.size(); ++i) {
       EXPECT_NEAR(image->pixels[i], c.pixel[i % c.pixel.size()], 2) << i;
     }
@@ -43,8 +43,8 @@ TEST(JpegDecoding, HeaderSizeIsCheckedBeforeAllocating) {
   fixtures::write_bytes(path, fixtures::jpeg_with_header_size(fixtures::jpeg_file(8, 8, 1, Bytes(64, 9)), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(fmt::format("{}", image.error()), "file is too short for 30000x30000 pixels");
+  EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
 }
 
 }  // namespace
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -1,10 +1,10 @@
-#include "tavrel_core/text.hpp"
+#include "texts/texts.hpp"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-namespace tavrel_core {
+namespace texts {
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";
@@ -59,4 +59,4 @@ std::string float_text(float value) {
   return out;
 }
 
-}  // namespace tavrel_core
+}  // namespace texts

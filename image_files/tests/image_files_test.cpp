@@ -1,17 +1,17 @@
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "image_fixtures.hpp"
 
-namespace tavrel_core::shared {
+namespace image_files {
 namespace {
 
 using fixtures::Bytes;
-
-std::string text(const CoreError& e) { return fmt::format("{}", e); }
 
 Bytes noise(std::size_t n) {
   Bytes out(n);
@@ -95,7 +95,7 @@ TEST(ImageDecoding, ContentOfAnotherFormatIsRefused) {
     fixtures::write_bytes(dir / c.name, files[c.content].bytes);
     auto image = decode_image_file(dir / c.name);
     ASSERT_FALSE(image);
-    EXPECT_EQ(text(image.error()), c.message);
+    EXPECT_EQ(image.error().message, c.message);
   }
 }
 
@@ -110,7 +110,7 @@ TEST(ImageDecoding, FormatComesFromTheExtensionInAnyCase) {
     fixtures::write_bytes(dir / name, png);
     auto image = decode_image_file(dir / name);
     ASSERT_FALSE(image) << name;
-    EXPECT_EQ(text(image.error()), "unknown image format: " + (dir / name).string());
+    EXPECT_EQ(image.error().message, "unknown image format: " + (dir / name).string());
   }
 }
 
@@ -120,8 +120,8 @@ TEST(ImageDecoding, MissingFilesAndFoldersCannotBeOpened) {
   for (const char* name : {"missing.png", "folder.png"}) {
     auto image = decode_image_file(dir / name);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().kind(), CoreError::Image);
-    EXPECT_EQ(text(image.error()), "could not open " + (dir / name).string());
+    EXPECT_EQ(image.error().kind, Error::Kind::Image);
+    EXPECT_EQ(image.error().message, "could not open " + (dir / name).string());
   }
 }
 
@@ -159,29 +159,29 @@ TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
     std::filesystem::path path;
     Size size;
     Bytes rgba;
-    CoreError::Kind kind;
+    Error::Kind kind;
   };
   const Case cases[] = {
-      {"extension of no writable format", dir / "keep.jpg", {1, 1}, good, CoreError::Image},
-      {"no extension", dir / "keep", {1, 1}, good, CoreError::Image},
-      {"too few bytes", dir / "keep.png", {2, 1}, good, CoreError::Image},
-      {"no pixels", dir / "keep.png", {0, 1}, {}, CoreError::Image},
-      {"missing folder", dir / "missing" / "keep.png", {1, 1}, good, CoreError::Io},
-      {"target is a folder", dir / "", {1, 1}, good, CoreError::Image},
+      {"extension of no writable format", dir / "keep.jpg", {1, 1}, good, Error::Kind::Image},
+      {"no extension", dir / "keep", {1, 1}, good, Error::Kind::Image},
+      {"too few bytes", dir / "keep.png", {2, 1}, good, Error::Kind::Image},
+      {"no pixels", dir / "keep.png", {0, 1}, {}, Error::Kind::Image},
+      {"missing folder", dir / "missing" / "keep.png", {1, 1}, good, Error::Kind::Io},
+      {"target is a folder", dir / "", {1, 1}, good, Error::Kind::Image},
   };
   std::filesystem::create_directory(dir / "folder.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto written = write_rgba8_file(c.path, c.size, c.rgba);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().kind(), c.kind) << text(written.error());
+    EXPECT_EQ(written.error().kind, c.kind) << written.error().message;
   }
   auto into_folder = write_rgba8_file(dir / "folder.png", {1, 1}, good);
   ASSERT_FALSE(into_folder);
-  EXPECT_EQ(into_folder.error().kind(), CoreError::Io);
+  EXPECT_EQ(into_folder.error().kind, Error::Kind::Io);
   EXPECT_EQ(fixtures::read_bytes(dir / "keep.png"), before);
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"folder.png", "keep.png"}));
 }
 
 }  // namespace
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -1,9 +1,10 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "image_fixtures.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
-namespace tavrel_core::shared {
+namespace image_files {
 namespace {
 
 using fixtures::Bytes;
@@ -45,7 +46,7 @@ TEST(StbDecoding, BmpGifAndTgaLayouts) {
     const auto path = dir / c.file_name;
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
-    ASSERT_TRUE(image) << fmt::format("{}", image.error());
+    ASSERT_TRUE(image) << image.error().message;
     EXPECT_EQ(image->channels, c.channels);
     EXPECT_EQ(image->pixels, c.pixels);
   }
@@ -83,9 +84,9 @@ TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(fmt::format("{}", image.error()), fmt::format("file is too short for {} pixels", c.size));
+    EXPECT_EQ(image.error().message, fmt::format("file is too short for {} pixels", c.size));
   }
 }
 
 }  // namespace
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -2,18 +2,42 @@
 // Reading image files into 8-bit pixels and writing 8-bit RGBA pixels as image files.
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "tavrel_core/error.hpp"
-#include "tavrel_core/values.hpp"
-
-namespace tavrel_core::shared {
+namespace image_files {
 
 // Neither side of an image we decode or make may exceed this, so a hostile header can
 // never make us allocate gigabytes.
 inline constexpr std::uint32_t max_image_side = 32768;
+
+// What went wrong: `Image` for a file we cannot read or write as an image (its text says
+// why), `Io` for an operating-system error (its errno value and text).
+struct Error {
+  enum class Kind : std::uint8_t { Image, Io };
+  Kind kind = Kind::Image;
+  int code = 0;  // errno, for `Io`
+  std::string message;
+
+  static Error image(std::string message) { return Error{Kind::Image, 0, std::move(message)}; }
+  static Error io_from_errno(int code);
+  bool operator==(const Error&) const = default;
+};
+
+template <class T>
+using Result = std::expected<T, Error>;
+
+struct Size {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // Counted in 64 bits so it never wraps.
+  std::uint64_t pixel_count() const { return std::uint64_t{width} * height; }
+  bool operator==(const Size&) const = default;
+};
 
 struct DecodedImage {
   Size size;
@@ -32,4 +56,4 @@ Result<DecodedImage> decode_image_file(const std::filesystem::path& path);
 // a good file with a broken one.
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba);
 
-}  // namespace tavrel_core::shared
+}  // namespace image_files

@@ -9,9 +9,9 @@
 
 #include <fmt/format.h>
 
-#include "shared/format_codecs.hpp"
+#include "format_codecs.hpp"
 
-namespace tavrel_core::shared::codecs {
+namespace image_files::codecs {
 
 namespace {
 
@@ -75,8 +75,8 @@ struct OptionsFree {
   void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-CoreError tiff_error(const char* what, const MemoryFile& file) {
-  return CoreError::image(file.error.empty() ? std::string(what) : std::string(what) + ": " + file.error);
+Error tiff_error(const char* what, const MemoryFile& file) {
+  return Error::image(file.error.empty() ? std::string(what) : std::string(what) + ": " + file.error);
 }
 
 // The most bytes one buffer of decoded samples may take: no more than the file could encode,
@@ -138,7 +138,7 @@ Result<DecodedImage> read_direct(TIFF* tif, const Layout& l, const MemoryFile& f
   const tmsize_t line_size = TIFFScanlineSize(tif);
   if (line_size <= 0) return std::unexpected(tiff_error("bad TIFF file", file));
   if (line_size > max_decoded_bytes(file.data.size())) {
-    return std::unexpected(CoreError::image(fmt::format("file is too short for lines of {} bytes", line_size)));
+    return std::unexpected(Error::image(fmt::format("file is too short for lines of {} bytes", line_size)));
   }
   std::vector<std::uint8_t> line(static_cast<std::size_t>(line_size));
   if (line.size() < std::size_t{l.width} * l.samples * (l.bits / 8)) return std::unexpected(tiff_error("bad TIFF file", file));
@@ -167,7 +167,7 @@ Result<DecodedImage> read_direct(TIFF* tif, const Layout& l, const MemoryFile& f
 
 Result<DecodedImage> read_rgba(TIFF* tif, const Layout& l, const MemoryFile& file) {
   char message[1024] = {};
-  if (!TIFFRGBAImageOK(tif, message)) return std::unexpected(CoreError::image(std::string("unsupported TIFF file: ") + message));
+  if (!TIFFRGBAImageOK(tif, message)) return std::unexpected(Error::image(std::string("unsupported TIFF file: ") + message));
   std::vector<std::uint32_t> raster(std::size_t{l.width} * l.height);
   if (!TIFFReadRGBAImageOriented(tif, l.width, l.height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
     return std::unexpected(tiff_error("corrupt TIFF file", file));
@@ -193,11 +193,11 @@ Result<DecodedImage> read_rgba(TIFF* tif, const Layout& l, const MemoryFile& fil
 Result<DecodedImage> decode_tiff(Bytes file) {
   const bool little = file.size() >= 4 && file[0] == 'I' && file[1] == 'I' && (file[2] == 42 || file[2] == 43) && file[3] == 0;
   const bool big = file.size() >= 4 && file[0] == 'M' && file[1] == 'M' && file[2] == 0 && (file[3] == 42 || file[3] == 43);
-  if (!little && !big) return std::unexpected(CoreError::image("not a TIFF file"));
+  if (!little && !big) return std::unexpected(Error::image("not a TIFF file"));
 
   MemoryFile memory{file, 0, {}};
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-  if (!options) return std::unexpected(CoreError::image("out of memory"));
+  if (!options) return std::unexpected(Error::image("out of memory"));
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), error_handler, &memory);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warning_handler, &memory);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), max_decoded_bytes(file.size()));
@@ -210,4 +210,4 @@ Result<DecodedImage> decode_tiff(Bytes file) {
   return layout.direct() ? read_direct(tif.get(), layout, memory) : read_rgba(tif.get(), layout, memory);
 }
 
-}  // namespace tavrel_core::shared::codecs
+}  // namespace image_files::codecs

@@ -6,10 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "tavrel_core/error.hpp"
-#include "tavrel_core/shared/image_codec.hpp"
+#include "image_files/image_files.hpp"
 
-namespace tavrel_core::shared::codecs {
+namespace image_files::codecs {
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -34,4 +33,4 @@ Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::
 // A 16-bit sample to the nearest 8-bit one.
 inline std::uint8_t to_8_bit(std::uint16_t v) { return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u); }
 
-}  // namespace tavrel_core::shared::codecs
+}  // namespace image_files::codecs

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "shared/format_codecs.hpp"
+#include "format_codecs.hpp"
 
-namespace tavrel_core::shared::codecs {
+namespace image_files::codecs {
 
 namespace {
 
@@ -99,12 +99,12 @@ struct Reader {
 
 Result<DecodedImage> decode_stb(Bytes file, StbFormat format) {
   const std::string name = format_name(format);
-  if (!has_signature(file, format)) return std::unexpected(CoreError::image("not a " + name + " file"));
+  if (!has_signature(file, format)) return std::unexpected(Error::image("not a " + name + " file"));
 
   int width = 0, height = 0, channels = 0;
   Reader header{file, 0, false};
   if (!stbi_info_from_callbacks(&Reader::callbacks, &header, &width, &height, &channels) || header.overran) {
-    return std::unexpected(CoreError::image("bad " + name + " header"));
+    return std::unexpected(Error::image("bad " + name + " header"));
   }
   // The library reports the height of a top-down BMP negated.
   const auto side = [](int v) { return static_cast<std::uint64_t>(std::abs(static_cast<long long>(v))); };
@@ -114,9 +114,9 @@ Result<DecodedImage> decode_stb(Bytes file, StbFormat format) {
   Reader body{file, 0, false};
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
       stbi_load_from_callbacks(&Reader::callbacks, &body, &width, &height, &channels, 0), &stbi_image_free);
-  if (!pixels) return std::unexpected(CoreError::image("corrupt " + name + " file: " + stbi_failure_reason()));
-  if (body.overran) return std::unexpected(CoreError::image("truncated " + name + " file"));
-  if (channels < 1 || channels > 4) return std::unexpected(CoreError::image("unsupported " + name + " layout"));
+  if (!pixels) return std::unexpected(Error::image("corrupt " + name + " file: " + stbi_failure_reason()));
+  if (body.overran) return std::unexpected(Error::image("truncated " + name + " file"));
+  if (channels < 1 || channels > 4) return std::unexpected(Error::image("unsupported " + name + " layout"));
 
   DecodedImage image{Size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)},
                      static_cast<std::uint8_t>(channels), {}};
@@ -125,4 +125,4 @@ Result<DecodedImage> decode_stb(Bytes file, StbFormat format) {
   return image;
 }
 
-}  // namespace tavrel_core::shared::codecs
+}  // namespace image_files::codecs

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tavrel_core::shared::fixtures {
+namespace image_files::fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -69,4 +69,4 @@ Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, cons
 // GIF of up to four palette colours, `indices` row by row.
 Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_rgb, const Bytes& indices);
 
-}  // namespace tavrel_core::shared::fixtures
+}  // namespace image_files::fixtures

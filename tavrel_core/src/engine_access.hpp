@@ -1,0 +1,42 @@
+#pragma once
+// The engine's way into the private state of the processor and its graphs: the one place
+// outside those classes that changes them. The engine, the nested-graph node and tests use it.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "process_pack.hpp"
+#include "tavrel_core/live_graph.hpp"
+#include "tavrel_core/texture_processor.hpp"
+
+namespace tavrel_core {
+
+class EngineAccess {
+ public:
+  // Stores a node's state alone: `Dirty` does not spread and no change is recorded, unlike
+  // `LiveGraph::set_state`. `InvalidNodeId` when the node has no state.
+  static Result<void> write_state(LiveGraph& graph, NodeId id, NodeState state) {
+    if (!graph.node_states_.contains(id)) return std::unexpected(CoreError::InvalidNodeId);
+    graph.write_state(id, state);
+    return {};
+  }
+  static void add_slot_data(LiveGraph& graph, SharedSlotData data) { graph.slot_datas_.push_back(std::move(data)); }
+  static std::vector<SharedSlotData>& input_datas(LiveGraph& graph) { return graph.input_datas_; }
+  static priority::PriorityList& priorities(LiveGraph& graph) { return graph.priorities_; }
+
+  static RwLock<std::vector<SharedLiveGraph>>& live_graphs(TextureProcessor& p) { return p.live_graphs_; }
+  static const std::shared_ptr<std::atomic<bool>>& shutdown(const TextureProcessor& p) { return p.shutdown_; }
+  // Runs `f` on the process pack under its lock.
+  template <class F>
+  static decltype(auto) with_process_pack(TextureProcessor& p, F&& f) {
+    std::lock_guard lock(p.process_pack_mutex_);
+    return std::forward<F>(f)(*p.process_pack_);
+  }
+  // The engine's word that it has ended: registered graphs stop waiting.
+  static void mark_processing_stopped(TextureProcessor& p) { p.processing_stopped_->store(true); }
+};
+
+}  // namespace tavrel_core
