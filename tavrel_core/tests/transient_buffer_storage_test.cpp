@@ -7,9 +7,9 @@
 #include <future>
 #include <thread>
 
+#include "eventually.hpp"
 #include "tavrel_core/slot_image.hpp"
 #include "tavrel_core/transient_buffer.hpp"
-#include "eventually.hpp"
 #include "temp_folder.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -44,8 +44,8 @@ class Storage : public ::testing::Test {
   // Calls `fn` on a thread of its own until it returns, running a pass whenever it waits for
   // `c`. None runs once `c` is back, so nothing swaps it out again before the caller looks.
   template <class Fn>
-  static auto read_during_passes(const std::shared_ptr<LockedTransientBufferStorage>& storage,
-                                 const SharedContainer& c, Fn fn) {
+  static auto read_during_passes(const std::shared_ptr<LockedTransientBufferStorage>& storage, const SharedContainer& c,
+                                 Fn fn) {
     auto result = std::async(std::launch::async, fn);
     const bool finished = eventually([&] {
       if (result.wait_for(0ms) == std::future_status::ready) return true;

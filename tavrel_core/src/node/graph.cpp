@@ -11,7 +11,8 @@ std::vector<SlotInfo> nested_slots(const std::vector<const Node*>& nodes) {
   std::vector<SlotInfo> slots;
   for (const Node* n : nodes) {
     const bool gray = n->node_type.is<NodeType::InputGray>() || n->node_type.is<NodeType::OutputGray>();
-    slots.push_back({n->node_type.name().value_or(""), SlotId{n->node_id.value}, gray ? SlotType::Gray : SlotType::Rgba});
+    slots.push_back(
+        {n->node_type.name().value_or(""), SlotId{n->node_id.value}, gray ? SlotType::Gray : SlotType::Rgba});
   }
   return slots;
 }

@@ -14,8 +14,8 @@ Result<node_type::Outputs> Image::process(const node_type::ProcessContext& conte
   using process_shared::value_buffer;
   auto read = shared::read_image(path);
   SlotImage out = read ? std::move(*read)
-                       : SlotImage(SlotImage::Rgba{{value_buffer(1.0f), value_buffer(0.0f), value_buffer(1.0f),
-                                                    value_buffer(1.0f)}});
+                       : SlotImage(SlotImage::Rgba{
+                             {value_buffer(1.0f), value_buffer(0.0f), value_buffer(1.0f), value_buffer(1.0f)}});
   return node_type::Outputs{process_shared::slot_data(std::move(out), context.node_id(), SlotId{0})};
 }
 

@@ -40,8 +40,10 @@ Result<SlotInfo> NodeType::input_slot_with_name(std::string name) const {
 std::optional<std::string> NodeType::name() const {
   return std::visit(
       []<class K>(const K& kind) -> std::optional<std::string> {
-        if constexpr (Named<K>) return kind.name;
-        else return std::nullopt;
+        if constexpr (Named<K>)
+          return kind.name;
+        else
+          return std::nullopt;
       },
       kind_);
 }
@@ -49,8 +51,10 @@ std::optional<std::string> NodeType::name() const {
 std::string* NodeType::name_mut() {
   return std::visit(
       []<class K>(K& kind) -> std::string* {
-        if constexpr (Named<K>) return &kind.name;
-        else return nullptr;
+        if constexpr (Named<K>)
+          return &kind.name;
+        else
+          return nullptr;
       },
       kind_);
 }

@@ -5,9 +5,7 @@
 
 namespace tavrel_core::node::separate_rgba {
 
-std::vector<SlotInfo> SeparateRgba::input_slots() const {
-  return process_shared::single_slot("input", SlotType::Rgba);
-}
+std::vector<SlotInfo> SeparateRgba::input_slots() const { return process_shared::single_slot("input", SlotType::Rgba); }
 std::vector<SlotInfo> SeparateRgba::output_slots() const { return process_shared::rgba_channel_slots(); }
 std::string SeparateRgba::label() const { return "SeparateRgba"; }
 
