@@ -113,11 +113,19 @@ class EditorFixture {
   // Commands, applied at the end of the next frame's update stage.
   void queue(undo::UndoCommandBox command);
   undo::UndoCommandManager& manager();
+  // Queues the commands and a `Checkpoint`, and runs the frame that applies them.
+  void apply(std::vector<undo::UndoCommandBox> commands);
+  // The top undo step reverted onto the redo stack, or the top redo step applied back onto
+  // the undo stack, as undo and redo move them; false when there is none.
+  bool undo_step();
+  bool redo_step();
 
   // The graph view.
   // A node added under a fresh id straight through `sync_graph::spawn_gui_node`.
   ecs::Entity spawn_node(tavrel_core::NodeType node_type, ecs::Vec2 at);
   ecs::Entity spawn_node(tavrel_core::Node node, ecs::Vec2 at);
+  // A node added under a fresh id through `AddNode` as one undo step (one frame).
+  ecs::Entity add_node(tavrel_core::NodeType node_type, ecs::Vec2 at);
   std::optional<ecs::Entity> node_entity(tavrel_core::NodeId id);
   tavrel_core::NodeId node_id(ecs::Entity node);
   std::optional<thumbnail::ThumbnailState> thumbnail_state(ecs::Entity node);
