@@ -237,6 +237,14 @@ std::vector<ecs::Entity> EditorFixture::children(ecs::Entity node) {
   return children ? children->entities : std::vector<ecs::Entity>{};
 }
 
+std::vector<std::pair<ecs::Entity, sync_graph::Edge>> EditorFixture::edge_sprites() {
+  std::vector<std::pair<ecs::Entity, sync_graph::Edge>> sprites;
+  for (auto [entity, edge] : world().query<ecs::Entity, const sync_graph::Edge&>()) sprites.emplace_back(entity, edge);
+  return sprites;
+}
+
+std::vector<tavrel_core::Edge> EditorFixture::graph_edges() { return main_graph()->read()->node_graph().edges(); }
+
 const std::vector<LogLine>& EditorFixture::logs() const { return sink_->lines(); }
 
 std::vector<std::string> EditorFixture::log_texts() const {

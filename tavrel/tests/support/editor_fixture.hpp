@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <spdlog/common.h>
@@ -29,6 +30,7 @@
 #include "ecs/world.hpp"
 #include "shell/headless.hpp"
 #include "shell/input_events.hpp"
+#include "tavrel/sync_graph.hpp"
 #include "tavrel/thumbnail.hpp"
 #include "tavrel/undo/undo_command_manager.hpp"
 #include "tavrel_core/tavrel_core.hpp"
@@ -132,6 +134,9 @@ class EditorFixture {
   std::optional<tavrel_core::NodeState> node_state(ecs::Entity node);
   // The node's children in order (label, thumbnail, input slots, output slots, ...).
   std::vector<ecs::Entity> children(ecs::Entity node);
+  // The edge sprites in spawn order, and the main graph's edges in its own order.
+  std::vector<std::pair<ecs::Entity, sync_graph::Edge>> edge_sprites();
+  std::vector<tavrel_core::Edge> graph_edges();
 
   // The editor's log lines since the start or the last clear.
   const std::vector<LogLine>& logs() const;
