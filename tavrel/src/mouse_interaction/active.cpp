@@ -45,9 +45,7 @@ std::string MakeNodeActiveOnly::debug_text() const { return texts::debug_tuple("
 void MakeNodeActiveOnly::forward(ecs::World& world, UndoCommandManager&) { make_node_active(world, node_id); }
 void MakeNodeActiveOnly::backward(ecs::World& world, UndoCommandManager&) { make_node_not_active(world, node_id); }
 
-std::string MakeNodeNotActiveOnly::debug_text() const {
-  return texts::debug_tuple("MakeNodeNotActiveOnly", node_id);
-}
+std::string MakeNodeNotActiveOnly::debug_text() const { return texts::debug_tuple("MakeNodeNotActiveOnly", node_id); }
 void MakeNodeNotActiveOnly::forward(ecs::World& world, UndoCommandManager&) { make_node_not_active(world, node_id); }
 void MakeNodeNotActiveOnly::backward(ecs::World& world, UndoCommandManager&) { make_node_active(world, node_id); }
 

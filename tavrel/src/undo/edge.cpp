@@ -114,7 +114,8 @@ void AddEdge::forward(ecs::World& world, UndoCommandManager& manager) {
   bool accepted = false;
   {
     auto live = main_graph->get().graph->read();
-    const tavrel_core::Result<void> free = live->can_connect(edge.output_id, edge.input_id, edge.output_slot, edge.input_slot);
+    const tavrel_core::Result<void> free =
+        live->can_connect(edge.output_id, edge.input_id, edge.output_slot, edge.input_slot);
     // Asked too whether the connect itself would take it (slot types, cycles): a refused edge
     // must not take the place of the one in its slot.
     accepted = (free || free.error() == tavrel_core::CoreError::SlotOccupied) &&

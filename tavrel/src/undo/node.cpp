@@ -87,7 +87,11 @@ void apply_to_main_graph(ecs::World& world, NodeId id, const T& value) {
 
 template <class T>
 std::string GuiUndoCommand<T>::debug_text() const {
-  return texts::DebugStruct("GuiUndoCommand").field("contact_info", contact_info).field("from", from).field("to", to).finish();
+  return texts::DebugStruct("GuiUndoCommand")
+      .field("contact_info", contact_info)
+      .field("from", from)
+      .field("to", to)
+      .finish();
 }
 
 template <class T>

@@ -22,14 +22,18 @@ TEST(SelectionCommands, SetExactlyTheWantedMarkersAsOneStep) {
       {"replace with a new list",
        {'A', 'B'},
        'A',
-       [](const Nodes& n) { return commands(std::make_unique<ReplaceSelection>(std::vector{n.b, n.c})); },
+       [](const Nodes& n) {
+         return commands(std::make_unique<ReplaceSelection>(std::vector{n.b, n.c}));
+       },
        {'B', 'C'},
        'A',
        "[SelectNodeOnly({C}), DeselectNodeOnly({A})]"},
       {"replace with the same list",
        {'A', 'B'},
        'A',
-       [](const Nodes& n) { return commands(std::make_unique<ReplaceSelection>(std::vector{n.b, n.a})); },
+       [](const Nodes& n) {
+         return commands(std::make_unique<ReplaceSelection>(std::vector{n.b, n.a}));
+       },
        {'A', 'B'},
        'A',
        ""},
@@ -43,7 +47,9 @@ TEST(SelectionCommands, SetExactlyTheWantedMarkersAsOneStep) {
       {"replace ignores unknown ids",
        {'A'},
        {},
-       [](const Nodes& n) { return commands(std::make_unique<ReplaceSelection>(std::vector{kUnknown, n.c})); },
+       [](const Nodes& n) {
+         return commands(std::make_unique<ReplaceSelection>(std::vector{kUnknown, n.c}));
+       },
        {'C'},
        {},
        "[SelectNodeOnly({C}), DeselectNodeOnly({A})]"},

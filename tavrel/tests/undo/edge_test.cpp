@@ -125,9 +125,9 @@ TEST_F(EdgeCommands, ADropOntoAnOccupiedSlotReplacesItsEdgeAsOneStep) {
   ASSERT_TRUE(sprite_of(new_edge));
   EXPECT_EQ(sprite_of(new_edge)->start, slot_at(v2, 81.0f, 49.0f));
   ASSERT_EQ(editor.manager().undo_stack.size(), steps + 1);
-  EXPECT_EQ(editor.manager().undo_stack.back()->debug_text(),
-            "[RemoveGuiEdge(" + sync_graph::debug_text(old_sprite) + "), AddEdgeOnly(" +
-                tavrel_core::node_graph::debug_text(new_edge) + ")]");
+  EXPECT_EQ(editor.manager().undo_stack.back()->debug_text(), "[RemoveGuiEdge(" + sync_graph::debug_text(old_sprite) +
+                                                                  "), AddEdgeOnly(" +
+                                                                  tavrel_core::node_graph::debug_text(new_edge) + ")]");
   EXPECT_EQ(problems(), std::vector<std::string>{});
 
   ASSERT_TRUE(editor.undo_step());
@@ -198,8 +198,8 @@ TEST_F(EdgeCommands, RemovingAnEdgeThatIsNotThereLogsIt) {
   const Edge absent = edge(v1, m2, 1);
   const std::vector<sync_graph::Edge> sprites_before = sprites();
   remove_edge(editor.world(), absent);
-  EXPECT_EQ(problems(),
-            std::vector<std::string>{"Couldn't find the edge to remove: " + tavrel_core::node_graph::debug_text(absent)});
+  EXPECT_EQ(problems(), std::vector<std::string>{"Couldn't find the edge to remove: " +
+                                                 tavrel_core::node_graph::debug_text(absent)});
   EXPECT_EQ(sprites(), sprites_before);
   EXPECT_EQ(editor.graph_edges().size(), 4u);
 }

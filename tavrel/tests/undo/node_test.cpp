@@ -95,8 +95,8 @@ TEST(NodeCommands, RemovingANodeTakesItsEdgesSelectionAndActivityAlongAsOneStep)
     const ecs::Entity m2 = editor.add_node(NodeType::Mix{}, {400.0f, 0.0f});
     const NodeId id = editor.node_id(m);
     for (auto [from, to, slot] : {std::tuple{v1, m, 0u}, {v2, m, 1u}, {m, m2, 0u}}) {
-      editor.apply(commands(std::make_unique<edge::AddEdge>(
-          Edge{editor.node_id(from), editor.node_id(to), SlotId{0}, SlotId{slot}})));
+      editor.apply(commands(
+          std::make_unique<edge::AddEdge>(Edge{editor.node_id(from), editor.node_id(to), SlotId{0}, SlotId{slot}})));
     }
     const ecs::Entity active = c.removed_is_active ? m : v1;
     editor.apply(commands(std::make_unique<mouse_interaction::select::ReplaceSelection>(std::vector{id}),
@@ -171,7 +171,8 @@ TEST(PropertyCommands, ApplyToForwardAndFromBackward) {
        debug_text(NodeType(NodeType::Mix{})), debug_text(NodeType(NodeType::Mix{}))},
       {"a mix type", NodeType::Mix{}, [](Node&) {},
        [](NodeId id) {
-         return std::make_unique<GuiUndoCommand<NodeType>>(id, NodeType::Mix{}, NodeType::Mix{tavrel_core::MixType::Power});
+         return std::make_unique<GuiUndoCommand<NodeType>>(id, NodeType::Mix{},
+                                                           NodeType::Mix{tavrel_core::MixType::Power});
        },
        kind_text, debug_text(NodeType(NodeType::Mix{tavrel_core::MixType::Power})),
        debug_text(NodeType(NodeType::Mix{}))},
@@ -181,16 +182,18 @@ TEST(PropertyCommands, ApplyToForwardAndFromBackward) {
        },
        [](const Node& n) { return debug_text(n.resize_filter); }, "Lanczos3", "Triangle"},
       {"a policy with its size", NodeType::Value{1.0f},
-       [](Node& n) { n.resize_policy = ResizePolicy::specific_size({64, 32}); },
+       [](Node& n) {
+         n.resize_policy = ResizePolicy::specific_size({64, 32});
+       },
        [](NodeId id) {
          return std::make_unique<GuiUndoCommand<ResizePolicy>>(id, ResizePolicy::specific_size({64, 32}),
                                                                ResizePolicy::specific_slot(SlotId{1}));
        },
-       [](const Node& n) { return debug_text(n.resize_policy); },
-       debug_text(ResizePolicy::specific_slot(SlotId{1})), debug_text(ResizePolicy::specific_size({64, 32}))},
+       [](const Node& n) { return debug_text(n.resize_policy); }, debug_text(ResizePolicy::specific_slot(SlotId{1})),
+       debug_text(ResizePolicy::specific_size({64, 32}))},
       {"a rename onto another output's name", NodeType::OutputRgba{"b"}, [](Node&) {},
-       [](NodeId id) { return std::make_unique<GuiUndoCommand<std::string>>(id, "b", "taken"); }, name_text,
-       "taken_0", "b", false},
+       [](NodeId id) { return std::make_unique<GuiUndoCommand<std::string>>(id, "b", "taken"); }, name_text, "taken_0",
+       "b", false},
       {"a rename of a node that is not an output", NodeType::Value{1.0f}, [](Node&) {},
        [](NodeId id) { return std::make_unique<GuiUndoCommand<std::string>>(id, "x", "y"); }, kind_text,
        debug_text(NodeType(NodeType::Value{1.0f})), debug_text(NodeType(NodeType::Value{1.0f})), false},
