@@ -4,6 +4,8 @@
 
 #include "ecs/schedule.hpp"
 #include "tavrel/camera.hpp"
+#include "tavrel/export.hpp"
+#include "tavrel/export_outputs.hpp"
 #include "tavrel/hotkeys.hpp"
 #include "tavrel/hoverable.hpp"
 #include "tavrel/instruction.hpp"
@@ -29,10 +31,12 @@ namespace tavrel {
 // the plugins below, a frame's update stage runs:
 //   Input:  hotkeys::focus_change then hotkeys::hotkeys,
 //   Setup:  camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
+//   then:   export_outputs::export_as (ExportOutputs(true)), export_outputs::export (ExportOutputs(false)),
 //   Update: none_tool::restore_instructions, none_tool::reset_input (enter None),
 //           hoverable::hoverable (None), undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
 //   Apply:  sync_graph::sync_graph, instruction::update_instructions,
 //           thumbnail::get_thumbnail_loop then thumbnail::thumbnail_state_changed,
+//           export::export (enter Export),
 //   then:   node_state::add_state_image then node_state::state_materials,
 //           thumbnail_state::add_state_image then thumbnail_state::state_images,
 //   last:   undo::undo_command_manager::apply_commands (exclusive, first pass only).
@@ -49,6 +53,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_state(ToolState::None);
 
   // The module plugins in their fixed order; the rows between them come with their modules.
+  app.add_plugin(export_outputs::ExportOutputsPlugin{});
   app.add_plugin(scan_code_input::ScanCodeInputPlugin{});
   app.add_plugin(camera::CameraPlugin{});
   app.add_plugin(workspace::WorkspacePlugin{});
@@ -58,6 +63,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_plugin(hotkeys::HotkeysPlugin{});
   app.add_plugin(hoverable::HoverablePlugin{});
   app.add_plugin(thumbnail::ThumbnailPlugin{});
+  app.add_plugin(export_::ExportPlugin{});
   app.add_plugin(none_tool::NoneToolPlugin{});
   app.add_plugin(node_state::NodeStatePlugin{});
   app.add_plugin(thumbnail_state::ThumbnailStatePlugin{});

@@ -98,6 +98,22 @@ bool EditorFixture::step_until(const std::function<bool()>& done, std::chrono::m
   }
 }
 
+bool EditorFixture::settle(std::chrono::milliseconds limit) {
+  const auto quiet = [&] {
+    {
+      auto live = main_graph()->read();
+      for (const auto& [id, state] : live->node_states()) {
+        if (state != tavrel_core::NodeState::Clean) return false;
+      }
+    }
+    for (auto [state, thumbnail] : world().query<const shared::NodeStateComponent&, const thumbnail::ThumbnailState&>()) {
+      if (state.state != tavrel_core::NodeState::Clean || thumbnail == thumbnail::ThumbnailState::Processing) return false;
+    }
+    return world().query<const shared::LiveGraphComponent&>().empty();
+  };
+  return step_until(quiet, limit) && step_until(quiet, limit);
+}
+
 void EditorFixture::press_key(std::uint32_t scan_code, std::u32string_view typed) {
   headless_->press_key(scan_code);
   headless_->type(typed);

@@ -106,6 +106,10 @@ class EditorFixture {
   bool step_until(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
+  // Steps until every node is clean, shown as clean and has its thumbnail, for two frames in
+  // a row, so that the frames after it log nothing of their own.
+  bool settle(std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
+
   // Keys, for the next frame: a press with the characters it types, a release.
   void press_key(std::uint32_t scan_code, std::u32string_view typed = {});
   void release_key(std::uint32_t scan_code);
