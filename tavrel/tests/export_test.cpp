@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -18,25 +17,21 @@
 
 #include <spdlog/common.h>
 
-#include "image_files/image_files.hpp"
 #include "shell/plugin.hpp"
 #include "support/editor_fixture.hpp"
-#include "tavrel/undo/edge.hpp"
-#include "tavrel/undo/node.hpp"
+#include "support/read_back.hpp"
 
 namespace tavrel::export_ {
 namespace {
 
-using tavrel_core::Edge;
-using tavrel_core::NodeId;
 using tavrel_core::NodeState;
 using tavrel_core::NodeType;
 using tavrel_core::ResizePolicy;
-using tavrel_core::SlotId;
 using test::EditorFixture;
 namespace keys = test::keys;
 
-using Pixel = std::array<std::uint8_t, 4>;
+using test::Pixel;
+using test::read_back;
 
 // Runs a check whenever a save dialog is asked, then gives the scripted answer.
 class ProbedDialogs final : public shell::Dialogs {
@@ -63,19 +58,9 @@ class ExportSelected : public ::testing::Test {
   ecs::Entity add(NodeType type, std::optional<ResizePolicy> policy = std::nullopt) {
     tavrel_core::Node node(std::move(type));
     if (policy) node = std::move(node).with_resize_policy(*policy);
-    node.node_id = editor.main_graph()->write()->new_id();
-    const NodeId id = node.node_id;
-    std::vector<undo::UndoCommandBox> step;
-    step.push_back(std::make_unique<undo::node::AddNode>(std::move(node), ecs::Vec2{0, 0}));
-    editor.apply(std::move(step));
-    return *editor.node_entity(id);
+    return editor.add_node(std::move(node), {0, 0});
   }
-  void wire(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot = 0) {
-    std::vector<undo::UndoCommandBox> step;
-    step.push_back(
-        std::make_unique<undo::edge::AddEdge>(Edge{editor.node_id(from), editor.node_id(to), SlotId{0}, SlotId{input_slot}}));
-    editor.apply(std::move(step));
-  }
+  void wire(ecs::Entity from, ecs::Entity to) { editor.add_edge(from, to); }
   void select(std::initializer_list<ecs::Entity> nodes) {
     std::vector<undo::UndoCommandBox> step;
     for (ecs::Entity node : nodes) {
@@ -113,22 +98,6 @@ class ExportSelected : public ::testing::Test {
 
   EditorFixture editor;
 };
-
-// Every pixel of the file, which must be `width` x `height`.
-std::vector<Pixel> read_back(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
-  const auto image = image_files::decode_image_file(path);
-  if (!image) {
-    ADD_FAILURE() << path << ": " << image.error().message;
-    return {};
-  }
-  EXPECT_EQ(image->size, (image_files::Size{width, height})) << path;
-  EXPECT_EQ(image->channels, 4) << path;
-  std::vector<Pixel> pixels;
-  for (std::size_t i = 0; i + 3 < image->pixels.size(); i += 4) {
-    pixels.push_back({image->pixels[i], image->pixels[i + 1], image->pixels[i + 2], image->pixels[i + 3]});
-  }
-  return pixels;
-}
 
 TEST_F(ExportSelected, EachSelectedNodeGetsItsOwnDialogAndAFailureSkipsOnlyThatNode) {
   // value 0.5 -> combine (3 x 2, red) -> separate (gray red channel); a second combine; a

@@ -18,6 +18,7 @@
 #include "tavrel/random_source.hpp"
 #include "tavrel/shared.hpp"
 #include "tavrel/sync_graph.hpp"
+#include "tavrel/undo/edge.hpp"
 #include "tavrel/undo/node.hpp"
 
 namespace tavrel::test {
@@ -226,7 +227,10 @@ ecs::Entity EditorFixture::spawn_node(tavrel_core::Node node, ecs::Vec2 at) {
 }
 
 ecs::Entity EditorFixture::add_node(tavrel_core::NodeType node_type, ecs::Vec2 at) {
-  tavrel_core::Node node(std::move(node_type));
+  return add_node(tavrel_core::Node(std::move(node_type)), at);
+}
+
+ecs::Entity EditorFixture::add_node(tavrel_core::Node node, ecs::Vec2 at) {
   node.node_id = main_graph()->write()->new_id();
   const tavrel_core::NodeId id = node.node_id;
   std::vector<undo::UndoCommandBox> commands;
@@ -235,6 +239,13 @@ ecs::Entity EditorFixture::add_node(tavrel_core::NodeType node_type, ecs::Vec2 a
   const std::optional<ecs::Entity> entity = node_entity(id);
   if (!entity) throw std::runtime_error("AddNode spawned no entity");
   return *entity;
+}
+
+void EditorFixture::add_edge(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot, std::uint32_t output_slot) {
+  std::vector<undo::UndoCommandBox> commands;
+  commands.push_back(std::make_unique<undo::edge::AddEdge>(
+      tavrel_core::Edge{node_id(from), node_id(to), tavrel_core::SlotId{output_slot}, tavrel_core::SlotId{input_slot}}));
+  apply(std::move(commands));
 }
 
 std::optional<ecs::Entity> EditorFixture::node_entity(tavrel_core::NodeId id) {

@@ -146,6 +146,9 @@ class EditorFixture {
   ecs::Entity spawn_node(tavrel_core::Node node, ecs::Vec2 at);
   // A node added under a fresh id through `AddNode` as one undo step (one frame).
   ecs::Entity add_node(tavrel_core::NodeType node_type, ecs::Vec2 at);
+  ecs::Entity add_node(tavrel_core::Node node, ecs::Vec2 at);
+  // An edge between two node entities through `AddEdge` as one undo step (one frame).
+  void add_edge(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot = 0, std::uint32_t output_slot = 0);
   std::optional<ecs::Entity> node_entity(tavrel_core::NodeId id);
   tavrel_core::NodeId node_id(ecs::Entity node);
   std::optional<thumbnail::ThumbnailState> thumbnail_state(ecs::Entity node);
