@@ -103,6 +103,12 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
     if (registered == graphs->end()) continue;
     auto graph = (*registered)->write();
     const NodeId id = message->node_id;
+    if (message->inputs_lost) {
+      // Data we can make again, not the node's error.
+      graph->drop_lost_outputs();
+      if (graph->node(id)) make_dirty(*graph, id);
+      continue;
+    }
     if (!message->result) {
       const CoreError& error = message->result.error();
       if (error == CoreError::Canceled) {
@@ -149,6 +155,7 @@ std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor&
   auto graphs = EngineAccess::live_graphs(processor).read();
   for (const SharedLiveGraph& shared : *graphs) {
     auto graph = shared->write();
+    if (graph->data_lost()) continue;
     recompute_dropped_leaves(*graph);
     std::vector<NodeId> wanted;
     for (const auto& [id, state] : graph->node_states()) {
@@ -213,6 +220,7 @@ void node_worker(WorkerInput input, ResultSender sender) {
                                                                  const NodeGraph& nested, NodeId node_id) {
     return node::graph::process(inputs, nested, node_id, input.processor, cancel);
   };
+  if (const auto& hook = EngineAccess::before_worker_reads(*input.processor)) hook(live_graph, id);
   try {
     result = node::node_type::process_node(std::move(input.node), input.inputs, input.node_datas, input.input_datas,
                                            input.edges, processor);
@@ -222,7 +230,10 @@ void node_worker(WorkerInput input, ResultSender sender) {
   } catch (...) {
     result = std::unexpected(CoreError::NodeProcessing);
   }
-  if (sender.send(ProcessResult{std::move(result), std::move(live_graph), id, node_type})) {
+  const auto lost = [](const SharedSlotData& d) { return d->slot_image.lost(); };
+  const bool inputs_lost = result ? std::any_of(result->begin(), result->end(), lost)
+                                  : std::any_of(input.inputs.begin(), input.inputs.end(), lost);
+  if (sender.send(ProcessResult{std::move(result), std::move(live_graph), id, node_type, inputs_lost})) {
     print_line("SendError { .. }");
   }
 }
