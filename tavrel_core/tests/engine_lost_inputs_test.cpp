@@ -61,14 +61,23 @@ class LostInputs : public ::testing::Test {
 
   std::filesystem::path cache_folder() const { return temp.path() / "tavrel_cache"; }
 
+  // As a cleaner does it, while the storage may be writing new files: a folder that gains a
+  // file while it is being removed is removed again.
   void remove(Removed what) const {
+    const auto remove_folder = [](const std::filesystem::path& folder) {
+      std::error_code ec;
+      for (int i = 0; i < 100 && std::filesystem::exists(folder); ++i) std::filesystem::remove_all(folder, ec);
+    };
     // One processor, so one run's folder.
     for (const auto& run : testing::file_names(cache_folder())) {
       const auto folder = cache_folder() / run;
-      if (what == Removed::RunFolder) std::filesystem::remove_all(folder);
-      for (const auto& name : testing::file_names(folder)) std::filesystem::remove(folder / name);
+      std::error_code ec;
+      if (what == Removed::Files) {
+        for (const auto& name : testing::file_names(folder)) std::filesystem::remove(folder / name, ec);
+      }
+      if (what == Removed::RunFolder) remove_folder(folder);
     }
-    if (what == Removed::CacheFolder) std::filesystem::remove_all(cache_folder());
+    if (what == Removed::CacheFolder) remove_folder(cache_folder());
   }
 
   static bool inputs_stored(const SharedLiveGraph& graph, NodeId id) {
