@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -132,12 +133,7 @@ void TransientBufferStorage::swap_out(std::uint64_t total) {
   // A full disk or an unusable folder stays so for a while: trying every pass would only
   // burn a core hashing buffers that cannot be written.
   if (failed_in_a_row_ > 0 && !space_freed_ && now_() < next_write_) return;
-  space_freed_ = false;
-  auto folder = cache_folder_->ready();
-  if (!folder) {
-    write_failed();
-    return;
-  }
+  std::optional<std::filesystem::path> folder;
   for (std::size_t i = 0; i < buffers_.size() && total > threshold; ++i) {
     // A buffer a reader holds is skipped, not waited for: that reader may be waiting for
     // another buffer that only a later pass brings back.
@@ -146,6 +142,15 @@ void TransientBufferStorage::swap_out(std::uint64_t total) {
     TransientBuffer& b = **buffer;
     const TransientBuffer::Memory* memory = b.memory();
     if (!memory || b.pinned.load()) continue;
+    if (!folder) {
+      space_freed_ = false;
+      auto ready = cache_folder_->ready();
+      if (!ready) {
+        write_failed();
+        return;
+      }
+      folder = std::move(*ready);
+    }
     const std::uint64_t salt = random_();
     auto path = cache_file::write(*folder, salt, memory->samples);
     if (!path) {
