@@ -1,6 +1,7 @@
 // Five idle seconds after a chain of 2048² nodes was processed on a full disk: the CPU time
 // of the whole process (engine and storage threads), as a share of one core. The disk is
 // "full" in a child process whose files cannot grow past 1 MiB, so every cache write fails.
+// Beside it, the same chain with room for everything in memory: the cost of idling itself.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -44,15 +45,21 @@ struct Outcome {
   int stored = 0;         // buffers stored
 };
 
-// In the child: the chain processed with a threshold of one buffer, then five idle seconds.
-Outcome run_on_a_full_disk(const std::filesystem::path& temp) {
-  ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = 1 << 20;
-  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return {};
+enum class Disk { Full, Unused };
 
-  auto processor = TextureProcessor::create(std::make_shared<const std::uint64_t>(side.pixel_count() * 4), temp);
+// In the child: the chain processed, then five idle seconds. On the full disk the threshold
+// is one buffer; otherwise everything fits in memory.
+Outcome run_idle(const std::filesystem::path& temp, Disk disk) {
+  std::uint64_t threshold = std::uint64_t{64} << 30;
+  if (disk == Disk::Full) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1 << 20;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return {};
+    threshold = side.pixel_count() * 4;
+  }
+  auto processor = TextureProcessor::create(std::make_shared<const std::uint64_t>(threshold), temp);
   auto graph = LiveGraph::make_shared(processor->add_buffer_queue());
   NodeId last;
   {
@@ -79,8 +86,9 @@ Outcome run_on_a_full_disk(const std::filesystem::path& temp) {
   const double before = cpu_seconds();
   std::this_thread::sleep_for(idle);
   outcome.cpu_share = (cpu_seconds() - before) / std::chrono::duration<double>(idle).count();
-  for (const auto& run : std::filesystem::directory_iterator(temp / "tavrel_cache")) {
-    for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(run.path())) ++outcome.files;
+  std::error_code ec;
+  for (const auto& run : std::filesystem::directory_iterator(temp / "tavrel_cache", ec)) {
+    for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(run.path(), ec)) ++outcome.files;
   }
   for (const auto& data : graph->read()->slot_datas()) {
     for (const auto& c : data->slot_image.buffers()) outcome.stored += c->transient_buffer->read()->is_stored();
@@ -89,7 +97,7 @@ Outcome run_on_a_full_disk(const std::filesystem::path& temp) {
   return outcome;
 }
 
-void BM_CacheIdleOnAFullDisk(benchmark::State& state) {
+void measure_idle(benchmark::State& state, Disk disk) {
   Outcome outcome;
   for (auto _ : state) {
     TempFolder folder;
@@ -101,7 +109,7 @@ void BM_CacheIdleOnAFullDisk(benchmark::State& state) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(fds[0]);
-      const Outcome child = run_on_a_full_disk(folder.path());
+      const Outcome child = run_idle(folder.path(), disk);
       const bool sent = ::write(fds[1], &child, sizeof child) == static_cast<ssize_t>(sizeof child);
       ::_exit(sent ? 0 : 1);
     }
@@ -110,7 +118,7 @@ void BM_CacheIdleOnAFullDisk(benchmark::State& state) {
     ::close(fds[0]);
     if (pid > 0) ::waitpid(pid, nullptr, 0);
     if (!got || outcome.cpu_share < 0) {
-      state.SkipWithError("the chain was not processed on a full disk");
+      state.SkipWithError("the chain was not processed");
       return;
     }
     if (outcome.files > outcome.stored) {
@@ -120,9 +128,18 @@ void BM_CacheIdleOnAFullDisk(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(idle).count());
   }
   const double percent = outcome.cpu_share * 100;
-  report(state, {percent, "% of a core", false}, {percent, "% of a core", Ratio::AtMost, 5.0});
+  if (disk == Disk::Full) {
+    report(state, {percent, "% of a core", false}, {percent, "% of a core", Ratio::AtMost, 5.0});
+  } else {
+    report(state, {percent, "% of a core", false});
+  }
 }
+
+void BM_CacheIdleOnAFullDisk(benchmark::State& state) { measure_idle(state, Disk::Full); }
 BENCHMARK(BM_CacheIdleOnAFullDisk)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_CacheIdleInMemory(benchmark::State& state) { measure_idle(state, Disk::Unused); }
+BENCHMARK(BM_CacheIdleInMemory)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tavrel_benches
