@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "engine_access.hpp"
@@ -21,7 +22,7 @@ constexpr SlotId slot0{0};
 constexpr SlotId slot1{1};
 constexpr Size side{16, 16};
 
-enum class Removed { Files, RunFolder, CacheFolder };
+enum class Removed { Files, RunFolder, CacheFolder, Damaged };
 enum class When { BeforeTheEdit, BetweenTheCheckAndTheRead };
 
 // Polls until `done` holds; false when it still does not after a generous bound.
@@ -74,6 +75,12 @@ class LostInputs : public ::testing::Test {
       std::error_code ec;
       if (what == Removed::Files) {
         for (const auto& name : testing::file_names(folder)) std::filesystem::remove(folder / name, ec);
+      }
+      // Not removed but changed in place: the content no longer matches the name.
+      if (what == Removed::Damaged) {
+        for (const auto& name : testing::file_names(folder)) {
+          std::fstream(folder / name, std::ios::binary | std::ios::in | std::ios::out).put('\x55');
+        }
       }
       if (what == Removed::RunFolder) remove_folder(folder);
     }
@@ -139,6 +146,8 @@ const Case cases[] = {
     {"run's folder, between the check and the read", Removed::RunFolder, When::BetweenTheCheckAndTheRead, true},
     {"cache folder, before the edit", Removed::CacheFolder, When::BeforeTheEdit, true},
     {"cache folder, between the check and the read", Removed::CacheFolder, When::BetweenTheCheckAndTheRead, true},
+    {"files damaged, before the edit", Removed::Damaged, When::BeforeTheEdit, true},
+    {"files damaged, between the check and the read", Removed::Damaged, When::BetweenTheCheckAndTheRead, true},
     {"files, between the check and the read, outputs not kept", Removed::Files, When::BetweenTheCheckAndTheRead,
      false},
 };
