@@ -252,8 +252,9 @@ namespace {
 // Calls `edit(offset)` for the directory entry of `tag` in a little-endian file.
 template <class Edit>
 Bytes tiff_with_entry_edited(Bytes tiff, std::uint16_t tag, Edit edit) {
-  const std::size_t dir = tiff[4] | tiff[5] << 8 | tiff[6] << 16 | std::size_t{tiff[7]} << 24;
-  const std::size_t entries = tiff[dir] | tiff[dir + 1] << 8;
+  const std::size_t dir =
+      std::size_t{tiff[4]} | std::size_t{tiff[5]} << 8 | std::size_t{tiff[6]} << 16 | std::size_t{tiff[7]} << 24;
+  const std::size_t entries = std::size_t{tiff[dir]} | std::size_t{tiff[dir + 1]} << 8;
   for (std::size_t e = 0; e < entries; ++e) {
     const std::size_t at = dir + 2 + e * 12;
     if ((tiff[at] | tiff[at + 1] << 8) == tag) edit(tiff, at);
