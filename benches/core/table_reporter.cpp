@@ -51,10 +51,11 @@ std::string display_name(const benchmark::BenchmarkReporter::Run& run) {
   return name;
 }
 
-// The baseline first, then kernels, conversions, resizing, files, the cache and the engine.
+// The baseline first, then kernels, conversions, resizing, files, the cache, the engine and
+// the editor.
 std::size_t group_of(const std::string& name) {
   static constexpr const char* order[] = {"Copy",   "Mix",    "HeightToNormal", "ToU8",  "AsKind", "Resize",
-                                          "Decode", "Write",  "Cache",          "Engine", "Lattice"};
+                                          "Decode", "Write",  "Cache",          "Engine", "Lattice", "Editor"};
   for (std::size_t i = 0; i < std::size(order); ++i) {
     if (name.starts_with(order[i])) return i;
   }
@@ -70,7 +71,7 @@ const benchmark::Counter* find(const benchmark::UserCounters& counters, const ch
 
 bool TableReporter::ReportContext(const Context& context) {
   std::ostream& out = GetOutputStream();
-  out << fmt::format("Tavrel core benchmarks: {} processors, {} MHz; copy baseline now {:.2f} GB/s, measured again after each kernel\n",
+  out << fmt::format("Tavrel benchmarks: {} processors, {} MHz; copy baseline now {:.2f} GB/s, measured again after each kernel\n",
                      std::thread::hardware_concurrency(), static_cast<long>(context.cpu_info.cycles_per_second / 1e6),
                      copy_bytes_per_second() * 1e-9);
   out.flush();

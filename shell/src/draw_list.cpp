@@ -21,24 +21,41 @@ Vec2 DrawListBuilder::world_to_screen(float x, float y) const {
   return {list_.viewport.x / 2.0f + cx, list_.viewport.y / 2.0f - cy};
 }
 
-bool DrawListBuilder::in_depth(float z) const {
-  return z <= camera_.z && z >= camera_.z - kCamera2dFar;
+bool DrawListBuilder::in_depth(float z) const { return z <= camera_.z && z >= camera_.z - kCamera2dFar; }
+
+const DrawItem* DrawList::item_for(ecs::Entity e) const {
+  for (const auto& item : world) {
+    if (item.entity == e) return &item;
+  }
+  return nullptr;
 }
 
-void DrawListBuilder::sprite(const Sprite& sprite, Vec2 image_size, const Placement& at) {
+const SpriteDraw* DrawList::sprite_for(ecs::Entity e) const {
+  const DrawItem* item = item_for(e);
+  return item ? std::get_if<SpriteDraw>(&item->what) : nullptr;
+}
+
+const TextDraw* DrawList::text_for(ecs::Entity e) const {
+  const DrawItem* item = item_for(e);
+  return item ? std::get_if<TextDraw>(&item->what) : nullptr;
+}
+
+void DrawListBuilder::sprite(const Sprite& sprite, Vec2 image_size, const Placement& at,
+                             std::optional<ecs::Entity> entity) {
   if (!in_depth(at.z)) return;
   const Vec2 base = sprite.custom_size.value_or(image_size);
   const Vec2 size{base.x * at.scale_x / camera_.scale_x, base.y * at.scale_y / camera_.scale_y};
   if (size.x == 0.0f || size.y == 0.0f) return;
   const float degrees = -(at.angle - camera_.angle) * (180.0f / std::numbers::pi_v<float>);
   list_.world.push_back(
-      {at.z, SpriteDraw{sprite.image.id(), world_to_screen(at.x, at.y), size, degrees, sprite.color}});
+      {at.z, SpriteDraw{sprite.image.id(), world_to_screen(at.x, at.y), size, degrees, sprite.color}, entity});
 }
 
-void DrawListBuilder::text(const Text2d& text, const Placement& at) {
+void DrawListBuilder::text(const Text2d& text, const Placement& at, std::optional<ecs::Entity> entity) {
   if (!in_depth(at.z)) return;
-  list_.world.push_back({at.z, TextDraw{text.sections, world_to_screen(at.x, at.y), TextAnchor::Centre,
-                                        at.scale_y / camera_.scale_y}});
+  list_.world.push_back(
+      {at.z, TextDraw{text.sections, world_to_screen(at.x, at.y), TextAnchor::Centre, at.scale_y / camera_.scale_y},
+       entity});
 }
 
 void DrawListBuilder::ui_text(const UiText& text) {

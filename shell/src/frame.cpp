@@ -33,8 +33,16 @@ Placement placement(const ecs::GlobalTransform& g) {
 class VisibilityTest {
  public:
   explicit VisibilityTest(const ecs::World& w)
-      : visibility_(w.storage<Visibility>()), parents_(w.storage<ecs::Parent>()) {}
+      : visibility_(w.storage<Visibility>()), parents_(w.storage<ecs::Parent>()) {
+    // Most frames hide nothing: one pass over the flags spares every entity its walk.
+    if (visibility_) {
+      for (std::size_t i = 0; i < visibility_->size() && !any_hidden_; ++i) {
+        any_hidden_ = !visibility_->cell(i).value.visible;
+      }
+    }
+  }
   bool operator()(ecs::Entity e) const {
+    if (!any_hidden_) return true;
     for (;;) {
       if (visibility_) {
         const std::size_t pos = visibility_->find(e.id);
@@ -50,6 +58,7 @@ class VisibilityTest {
  private:
   const ecs::Storage<Visibility>* visibility_;
   const ecs::Storage<ecs::Parent>* parents_;
+  bool any_hidden_ = false;
 };
 
 }  // namespace
@@ -101,8 +110,8 @@ DrawList extract_draw_list(ecs::World& world) {
   const Color background = clear ? clear->get().color : ClearColor{}.color;
 
   auto cameras = world.query<const Camera2d&, const ecs::GlobalTransform&>();
-  auto camera = cameras.begin() == cameras.end() ? std::nullopt
-                                                 : std::optional(placement(std::get<1>(*cameras.begin())));
+  auto camera =
+      cameras.begin() == cameras.end() ? std::nullopt : std::optional(placement(std::get<1>(*cameras.begin())));
   DrawListBuilder builder(camera.value_or(Placement{}), viewport, background);
   const VisibilityTest visible(world);
   const auto* sprites = world.storage<Sprite>();
@@ -112,11 +121,11 @@ DrawList extract_draw_list(ecs::World& world) {
     for (auto [e, sprite, global] : world.query<ecs::Entity, const Sprite&, const ecs::GlobalTransform&>()) {
       const Image* image = assets->get().images().get(sprite.image);
       if (!image || !visible(e)) continue;  // not loaded (yet): nothing to show
-      builder.sprite(sprite, {static_cast<float>(image->width), static_cast<float>(image->height)},
-                     placement(global));
+      builder.sprite(sprite, {static_cast<float>(image->width), static_cast<float>(image->height)}, placement(global),
+                     e);
     }
     for (auto [e, text, global] : world.query<ecs::Entity, const Text2d&, const ecs::GlobalTransform&>()) {
-      if (visible(e)) builder.text(text, placement(global));
+      if (visible(e)) builder.text(text, placement(global), e);
     }
   }
   for (auto [e, text] : world.query<ecs::Entity, const UiText&>()) {

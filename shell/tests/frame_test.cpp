@@ -86,6 +86,16 @@ TEST(Frame, DrawsWhatTheCameraSeesInDepthOrderAndSkipsHiddenBranches) {
   EXPECT_EQ(list.sprite(2)->centre, (Vec2{512 + 49, 384 + 79}));
   ASSERT_NE(list.sprite(3), nullptr);
   EXPECT_NEAR(list.sprite(3)->angle, -45.0f, 1e-4);
+  // Each item names the entity it was drawn for.
+  EXPECT_EQ(list.world[0].entity, node);
+  EXPECT_EQ(list.world[1].entity, label);
+  ASSERT_NE(list.sprite_for(badge), nullptr);
+  EXPECT_EQ(list.sprite_for(badge)->centre, (Vec2{512 + 49, 384 + 79}));
+  ASSERT_NE(list.sprite_for(edge), nullptr);
+  EXPECT_EQ(list.sprite_for(edge)->tint, Color::black());
+  EXPECT_NE(list.text_for(label), nullptr);
+  EXPECT_EQ(list.text_for(node), nullptr);
+  EXPECT_EQ(list.item_for(under_hidden), nullptr);
   EXPECT_EQ(h.ui_texts(), std::vector<std::string>{"Welcome"});
 }
 

@@ -38,7 +38,7 @@ class SdlRendererTest : public ::testing::Test {
     draw_->draw(list, assets_);
   }
   static DrawItem sprite(std::uint64_t image, Vec2 size, Color tint, float z = 0) {
-    return {z, SpriteDraw{image, {32, 32}, size, 0.0f, tint}};
+    return {z, SpriteDraw{image, {32, 32}, size, 0.0f, tint}, std::nullopt};
   }
 
   AssetServer assets_{SHELL_SOURCE_ASSETS};
@@ -92,7 +92,7 @@ TEST_F(SdlRendererTest, TextIsDrawnInItsColourAndCachedWhileShown) {
   const TextStyle style{font, 40.0f, Color::rgb(0, 0, 1)};
   const TextDraw label{{{"HH", style}}, {32, 32}, TextAnchor::Centre, 1.0f};
   const TextDraw help{{{"H\n", style}, {"H", style}}, {0, 0}, TextAnchor::TopLeft, 1.0f};
-  draw({{0, label}, {0, label}}, {help});
+  draw({{0, label, std::nullopt}, {0, label, std::nullopt}}, {help});
   int blue = 0;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) blue += near(pixel(x, y), {0, 0, 255}) ? 1 : 0;

@@ -4,9 +4,11 @@
 // backend keeps it for tests to read.
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
+#include "ecs/entity.hpp"
 #include "shell/color.hpp"
 #include "shell/sprite.hpp"
 #include "shell/text.hpp"
@@ -46,6 +48,8 @@ struct TextDraw {
 struct DrawItem {
   float z = 0.0f;
   std::variant<SpriteDraw, TextDraw> what;
+  // The entity it was drawn for; none when the caller named none.
+  std::optional<ecs::Entity> entity;
 };
 
 struct DrawList {
@@ -56,6 +60,10 @@ struct DrawList {
 
   const SpriteDraw* sprite(std::size_t i) const { return std::get_if<SpriteDraw>(&world[i].what); }
   const TextDraw* text(std::size_t i) const { return std::get_if<TextDraw>(&world[i].what); }
+  // The first item drawn for the entity, none when it was not drawn.
+  const DrawItem* item_for(ecs::Entity e) const;
+  const SpriteDraw* sprite_for(ecs::Entity e) const;
+  const TextDraw* text_for(ecs::Entity e) const;
 };
 
 // The standard 2D camera looks down -z from here and sees this far: larger z is in front.
@@ -69,8 +77,9 @@ class DrawListBuilder {
   DrawListBuilder(Placement camera, Vec2 viewport, Color clear);
 
   // image_size is the image's pixel size, used when the sprite has no custom size.
-  void sprite(const Sprite& sprite, Vec2 image_size, const Placement& at);
-  void text(const Text2d& text, const Placement& at);
+  void sprite(const Sprite& sprite, Vec2 image_size, const Placement& at,
+              std::optional<ecs::Entity> entity = std::nullopt);
+  void text(const Text2d& text, const Placement& at, std::optional<ecs::Entity> entity = std::nullopt);
   void ui_text(const UiText& text);
 
   void reserve(std::size_t world_items) { list_.world.reserve(world_items); }

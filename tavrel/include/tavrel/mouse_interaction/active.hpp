@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tavrel::mouse_interaction::active {
+
+// The one active node.
+struct Active {};
+
+}  // namespace tavrel::mouse_interaction::active

@@ -1,0 +1,58 @@
+#pragma once
+// Thumbnails: for a clean node, a small graph of its own lets the core resize the node's
+// first output to 128 × 128; its pixels become the image of the node's thumbnail sprite.
+
+#include <cstdint>
+#include <string>
+
+#include "ecs/app.hpp"
+#include "ecs/commands.hpp"
+#include "ecs/hierarchy.hpp"
+#include "ecs/query.hpp"
+#include "shell/asset_server.hpp"
+#include "shell/sprite.hpp"
+#include "tavrel/fatal.hpp"
+#include "tavrel/shared.hpp"
+
+namespace tavrel::thumbnail {
+
+// How far a node's thumbnail has got.
+enum class ThumbnailState : std::uint8_t {
+  Waiting = 0,     // the node is not clean: nothing to show yet
+  Missing = 1,     // clean, and a thumbnail is to be made
+  Processing = 2,  // its thumbnail graph is registered and polled
+  Present = 3,     // the image is set
+};
+std::string debug_text(ThumbnailState state);
+
+// The thumbnail sprite child of a node entity.
+struct Thumbnail {};
+
+inline constexpr std::uint32_t kThumbnailSide = 128;
+
+// The graph that makes a thumbnail of `data`: embedded data 0 through a NodeData node into
+// an output "out" resized to 128 × 128 with the triangle filter. Registered by the caller.
+tavrel_core::SharedLiveGraph thumbnail_graph(const tavrel_core::SharedSlotData& data,
+                                             const std::shared_ptr<tavrel_core::TransientBufferQueue>& queue,
+                                             const FatalHandler* fatal_handler);
+
+// Polls the nodes' thumbnail graphs; a finished one sets the image, `Present`, and goes.
+void get_thumbnail_loop(ecs::ResMut<shell::AssetServer> assets, ecs::Commands commands,
+                        ecs::Query<ecs::Mut<shell::Sprite>, ecs::With<Thumbnail>> thumbnails,
+                        ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>,
+                                   const shared::LiveGraphComponent&, ecs::Option<const ecs::Children&>>
+                            nodes);
+
+// Starts a thumbnail graph for every node whose thumbnail state changed to `Missing`.
+void thumbnail_state_changed(
+    ecs::Commands commands,
+    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>, ecs::Changed<ThumbnailState>>
+        nodes,
+    ecs::Res<shared::SharedTextureProcessor> processor, ecs::Res<shared::MainLiveGraph> main_graph,
+    std::optional<ecs::Res<FatalHandler>> fatal_handler);
+
+struct ThumbnailPlugin {
+  void build(ecs::App& app) const;
+};
+
+}  // namespace tavrel::thumbnail

@@ -1,0 +1,82 @@
+#pragma once
+// The queue of commands, the commands applied since the last checkpoint, and the undo and
+// redo stacks; `apply_commands` runs the queue once a frame at the end of the update stage's
+// first pass, with the whole world to itself.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ecs/app.hpp"
+#include "tavrel/undo/undo_command.hpp"
+
+namespace tavrel::undo {
+
+class UndoCommandManager {
+ public:
+  // Waiting for the next `apply_commands`; systems append at the back.
+  std::deque<UndoCommandBox> command_queue;
+  // The `Command`-type commands applied since the last checkpoint, oldest first.
+  std::deque<UndoCommandBox> unsaved_commands;
+  // One entry per undo step, top last; the redo stack holds the steps undo reverted.
+  std::vector<UndoCommandBox> undo_stack;
+  std::vector<UndoCommandBox> redo_stack;
+
+  void push_back(UndoCommandBox command) { command_queue.push_back(std::move(command)); }
+  // Puts the commands at the front of the queue in their own order: what an expanding
+  // command does from its `forward`, so its children run right after it.
+  void push_front_vec(std::vector<UndoCommandBox> commands);
+};
+
+// Several commands as one undo step: forward in order, backward in reverse. Every member
+// must be a `Command`; another type stops the program.
+class UndoBatch final : public UndoCommand {
+ public:
+  explicit UndoBatch(std::vector<UndoCommandBox> commands) : commands_(std::move(commands)) {}
+  // "[A, B]"
+  std::string debug_text() const override;
+  UndoCommandType command_type() const override { return UndoCommandType::Command; }
+  void forward(ecs::World& world, UndoCommandManager& manager) override;
+  void backward(ecs::World& world, UndoCommandManager& manager) override;
+  const std::vector<UndoCommandBox>& commands() const { return commands_; }
+
+ private:
+  std::vector<UndoCommandBox> commands_;
+};
+
+// Closes the unsaved commands into one undo step: none makes no step, one is stored as
+// itself, several as one batch.
+class Checkpoint final : public UndoCommand {
+ public:
+  std::string debug_text() const override { return "Checkpoint"; }
+  UndoCommandType command_type() const override { return UndoCommandType::Checkpoint; }
+  void forward(ecs::World& world, UndoCommandManager& manager) override;
+  void backward(ecs::World&, UndoCommandManager&) override {}
+};
+
+// Reverts the unsaved commands, newest first, and drops them; the stacks stay as they are.
+class UndoCancel final : public UndoCommand {
+ public:
+  std::string debug_text() const override { return "UndoCancel"; }
+  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
+  void forward(ecs::World& world, UndoCommandManager& manager) override;
+  void backward(ecs::World&, UndoCommandManager&) override {}
+};
+
+namespace undo_command_manager {
+
+using undo::Checkpoint;
+using undo::UndoBatch;
+using undo::UndoCancel;
+using undo::UndoCommandManager;
+
+// Runs the queue to its end, depth first through expansions. The manager is out of the
+// world meanwhile: commands reach it only through their argument.
+void apply_commands(ecs::World& world);
+
+struct UndoCommandManagerPlugin {
+  void build(ecs::App& app) const;
+};
+
+}  // namespace undo_command_manager
+}  // namespace tavrel::undo

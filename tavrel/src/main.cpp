@@ -1,0 +1,17 @@
+// The editor on the desktop: one window, the layer's default plugins and the editor's.
+
+#include "ecs/app.hpp"
+#include "shell/shell.hpp"
+#include "tavrel/editor_plugin.hpp"
+
+int main() {
+  ecs::App app;
+  app.insert_resource(shell::ClearColor{shell::Color::rgba(0.5f, 0.5f, 0.5f, 1.0f)});
+  app.add_plugin(shell::DefaultPlugins{{.title = "Tavrel", .width = 1024.0f, .height = 768.0f, .vsync = true}});
+  app.add_plugin(tavrel::EditorPlugin{});
+  // Returns once the loop ends: a closed window, the app-exit event, or SIGTERM.
+  app.run();
+  // The core's threads end before the world that holds the graphs and buffers they use.
+  tavrel::stop_processing(app.world());
+  return 0;
+}

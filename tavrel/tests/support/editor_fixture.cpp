@@ -1,0 +1,215 @@
+#include "support/editor_fixture.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "ecs/hierarchy.hpp"
+#include "ecs/transform.hpp"
+#include "shell/camera.hpp"
+#include "shell/window.hpp"
+#include "tavrel/editor_plugin.hpp"
+#include "tavrel/fatal.hpp"
+#include "tavrel/random_source.hpp"
+#include "tavrel/shared.hpp"
+#include "tavrel/sync_graph.hpp"
+
+namespace tavrel::test {
+
+class EditorFixture::CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  const std::vector<LogLine>& lines() const { return lines_; }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    lines_.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size())});
+  }
+  void flush_() override {}
+
+ private:
+  std::vector<LogLine> lines_;
+};
+
+namespace {
+
+std::filesystem::path make_temp_folder() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device device;
+  for (;;) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tavrel_editor_test_" + std::to_string(device()) + "_" + std::to_string(counter++));
+    if (std::filesystem::create_directory(path)) return path;
+  }
+}
+
+}  // namespace
+
+EditorFixture::EditorFixture() : EditorFixture(Options{}) {}
+
+EditorFixture::EditorFixture(Options options) : folder_(make_temp_folder()), sink_(std::make_shared<CaptureSink>()) {
+  processor_ = tavrel_core::TextureProcessor::create(std::make_shared<const std::uint64_t>(options.memory_threshold),
+                                                     folder_ / "cache");
+  headless_ = std::make_unique<shell::HeadlessApp>(
+      shell::WindowSettings{.title = "Tavrel", .width = 1024.0f, .height = 768.0f, .vsync = true, .resizable = true},
+      TAVREL_SOURCE_ASSETS);
+  spdlog::default_logger()->sinks().push_back(sink_);
+
+  ecs::App& app = headless_->app();
+  app.insert_resource(shared::SharedTextureProcessor{processor_});
+  app.insert_resource(RandomSource::seeded(options.seed));
+  app.insert_resource(FatalHandler{[](std::string_view message) { throw FatalCalled(std::string(message)); }});
+  app.add_plugin(EditorPlugin{});
+  if (options.camera) {
+    const ecs::Transform camera = shell::camera2d_transform();
+    world().spawn(camera, ecs::GlobalTransform::from(camera), shell::Camera2d{});
+  }
+  if (options.start) step();
+}
+
+EditorFixture::~EditorFixture() {
+  processor_->stop();
+  auto& sinks = spdlog::default_logger()->sinks();
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+  headless_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+tavrel_core::SharedLiveGraph EditorFixture::main_graph() {
+  auto graph = world().resource<shared::MainLiveGraph>();
+  return graph ? graph->get().graph : nullptr;
+}
+
+void EditorFixture::step(int frames) { headless_->step(frames); }
+
+bool EditorFixture::step_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (!headless_->step()) return done();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void EditorFixture::press_key(std::uint32_t scan_code, std::u32string_view typed) {
+  headless_->press_key(scan_code);
+  headless_->type(typed);
+}
+
+void EditorFixture::release_key(std::uint32_t scan_code) { headless_->release_key(scan_code); }
+
+void EditorFixture::tap_key(std::uint32_t scan_code, std::u32string_view typed) {
+  press_key(scan_code, typed);
+  step();
+  release_key(scan_code);
+  step();
+}
+
+void EditorFixture::cursor_to(ecs::Vec2 world_point) {
+  ecs::Vec3 camera{0.0f, 0.0f, 0.0f};
+  ecs::Vec3 scale{1.0f, 1.0f, 1.0f};
+  for (auto [marker, global] : world().query<const shell::Camera2d&, const ecs::GlobalTransform&>()) {
+    camera = global.translation;
+    scale = global.scale;
+    break;
+  }
+  shell::Vec2 size{1024.0f, 768.0f};
+  if (auto window = world().resource<shell::Window>()) size = window->get().logical_size;
+  // Window positions have their origin at the bottom-left corner, y up.
+  headless_->move_cursor(
+      {(world_point.x - camera.x) / scale.x + size.x / 2.0f, (world_point.y - camera.y) / scale.y + size.y / 2.0f});
+}
+
+void EditorFixture::click(shell::MouseButton button, ecs::Vec2 world_point) {
+  cursor_to(world_point);
+  headless_->press_mouse(button);
+  step();
+  headless_->release_mouse(button);
+  step();
+}
+
+void EditorFixture::drag(shell::MouseButton button, ecs::Vec2 from, ecs::Vec2 to, int moves) {
+  cursor_to(from);
+  headless_->press_mouse(button);
+  step();
+  ecs::Vec2 at = from;
+  for (int i = 1; i <= moves; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(moves);
+    const ecs::Vec2 next{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+    // Motion is in window units, y down.
+    headless_->move_mouse({next.x - at.x, at.y - next.y});
+    cursor_to(next);
+    at = next;
+    step();
+  }
+  headless_->release_mouse(button);
+  step();
+}
+
+undo::UndoCommandManager& EditorFixture::manager() {
+  return world().resource_mut<undo::UndoCommandManager>()->get_mut();
+}
+
+void EditorFixture::queue(undo::UndoCommandBox command) { manager().push_back(std::move(command)); }
+
+ecs::Entity EditorFixture::spawn_node(tavrel_core::NodeType node_type, ecs::Vec2 at) {
+  return spawn_node(tavrel_core::Node(std::move(node_type)), at);
+}
+
+ecs::Entity EditorFixture::spawn_node(tavrel_core::Node node, ecs::Vec2 at) {
+  node.node_id = main_graph()->write()->new_id();
+  return sync_graph::spawn_gui_node(world(), std::move(node), at.x, at.y);
+}
+
+std::optional<ecs::Entity> EditorFixture::node_entity(tavrel_core::NodeId id) {
+  for (auto [entity, component] : world().query<ecs::Entity, const shared::NodeIdComponent&>()) {
+    if (component.id == id) return entity;
+  }
+  return std::nullopt;
+}
+
+tavrel_core::NodeId EditorFixture::node_id(ecs::Entity node) {
+  const auto* component = world().get<shared::NodeIdComponent>(node);
+  return component ? component->id : tavrel_core::NodeId{};
+}
+
+std::optional<thumbnail::ThumbnailState> EditorFixture::thumbnail_state(ecs::Entity node) {
+  const auto* state = world().get<thumbnail::ThumbnailState>(node);
+  return state ? std::optional(*state) : std::nullopt;
+}
+
+std::optional<tavrel_core::NodeState> EditorFixture::node_state(ecs::Entity node) {
+  const auto* state = world().get<shared::NodeStateComponent>(node);
+  return state ? std::optional(state->state) : std::nullopt;
+}
+
+std::vector<ecs::Entity> EditorFixture::children(ecs::Entity node) {
+  const auto* children = world().get<ecs::Children>(node);
+  return children ? children->entities : std::vector<ecs::Entity>{};
+}
+
+const std::vector<LogLine>& EditorFixture::logs() const { return sink_->lines(); }
+
+std::vector<std::string> EditorFixture::log_texts() const {
+  std::vector<std::string> texts;
+  for (const auto& line : sink_->lines()) texts.push_back(line.text);
+  return texts;
+}
+
+bool EditorFixture::logged(std::string_view text) const {
+  return std::any_of(sink_->lines().begin(), sink_->lines().end(), [&](const LogLine& l) { return l.text == text; });
+}
+
+void EditorFixture::clear_logs() { sink_->clear(); }
+
+}  // namespace tavrel::test
