@@ -96,6 +96,7 @@ enum class Drain { Continue, Stop };
 // Stores every finished result; Stop when one was an error that ends processing.
 Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>::Receiver& results,
                     Running& running) {
+  bool lost = false;
   while (auto message = results.try_recv()) {
     running.erase({message->live_graph.get(), message->node_id});
     auto graphs = EngineAccess::live_graphs(processor).read();
@@ -105,8 +106,8 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
     const NodeId id = message->node_id;
     if (message->inputs_lost) {
       // Data we can make again, not the node's error.
-      graph->drop_lost_outputs();
       if (graph->node(id)) make_dirty(*graph, id);
+      lost = true;
       continue;
     }
     if (!message->result) {
@@ -122,6 +123,12 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
       return Drain::Stop;
     }
     store_outputs(*graph, id, std::move(*message->result));
+  }
+  // Lost samples can be shared by several graphs (embedded data, a nested graph's inputs):
+  // each drops what it holds of them, so the graph that made them computes them again.
+  if (lost) {
+    auto graphs = EngineAccess::live_graphs(processor).read();
+    for (const SharedLiveGraph& graph : *graphs) graph->write()->drop_lost_outputs();
   }
   return Drain::Continue;
 }

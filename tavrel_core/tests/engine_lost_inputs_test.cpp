@@ -227,5 +227,51 @@ TEST_F(LostInputs, ANestedGraphWhoseInputsAreLostRunsAgain) {
   EXPECT_FALSE(processor->processing_stopped());
 }
 
+// A second graph shows one output of the first as embedded data, as a thumbnail does. Lost
+// there, it is computed again in the first graph, and a new view of it is right.
+TEST_F(LostInputs, LostEmbeddedDataIsComputedAgainByTheGraphThatMadeIt) {
+  auto graph = new_graph(true);
+  NodeId value, sum, out;
+  {
+    auto g = graph->write();
+    value = g->add_node(Node(T::Value{0.25f}));
+    sum = g->add_node(Node(T::Mix{MixType::Add}).with_resize_policy(ResizePolicy::specific_size(side)));
+    out = g->add_node(Node(T::OutputGray{"out"}));
+    ASSERT_TRUE(g->connect(value, sum, slot0, slot0));
+    ASSERT_TRUE(g->connect(value, sum, slot0, slot1));
+    ASSERT_TRUE(g->connect(sum, out, slot0, slot0));
+  }
+  ASSERT_EQ(clean_samples(graph, out), std::vector<float>(side.pixel_count(), 0.5f));
+  ASSERT_TRUE(eventually([&] { return inputs_stored(graph, out); }));
+  const SharedSlotData shown = graph->read()->slot_data(sum, slot0).value();
+
+  // The view reads the embedded data when it resizes it.
+  const auto view_of = [&](const SharedSlotData& data) {
+    auto view = LiveGraph::make_shared(processor->add_buffer_queue());
+    NodeId small;
+    {
+      auto g = view->write();
+      g->auto_update = true;
+      EXPECT_TRUE(g->add_node_data(data, 0));
+      const NodeId embedded = g->add_node(Node(T::NodeData{0}));
+      small = g->add_node(Node(T::OutputRgba{"view"}).with_resize_policy(ResizePolicy::specific_size({4, 4})));
+      EXPECT_TRUE(g->connect(embedded, small, slot0, slot0));
+    }
+    EXPECT_TRUE(processor->add_graph(view));
+    return std::pair(view, small);
+  };
+  remove(Removed::Files);
+  const auto [lost_view, lost_output] = view_of(shown);
+  EXPECT_EQ(LiveGraph::await_clean_read(lost_view, lost_output).error(), CoreError::NodeProcessing);
+
+  // The first graph made the data again; a view of the new data is right.
+  EXPECT_EQ(clean_samples(graph, out), std::vector<float>(side.pixel_count(), 0.5f));
+  const SharedSlotData made_again = graph->read()->slot_data(sum, slot0).value();
+  EXPECT_NE(made_again, shown);
+  const auto [view, output] = view_of(made_again);
+  EXPECT_EQ(clean_samples(view, output), std::vector<float>(16, 0.5f));
+  EXPECT_FALSE(processor->processing_stopped());
+}
+
 }  // namespace
 }  // namespace tavrel_core
