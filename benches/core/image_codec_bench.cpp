@@ -1,5 +1,6 @@
-// Image files: decoding a 4096² RGB PNG and a JPEG of the same picture, and saving a 4096²
-// RGBA image as PNG through the `Write` kind (8-bit conversion included).
+// Image files: decoding a 4096² RGB PNG and a JPEG of the same picture, and an RGBA TGA
+// (run-length encoded, as we write them), and saving a 4096² RGBA image as PNG through the
+// `Write` kind (8-bit conversion included).
 
 #include <spng.h>
 #include <turbojpeg.h>
@@ -10,7 +11,7 @@
 #include "figures.hpp"
 #include "fixtures.hpp"
 #include "image_files/image_files.hpp"
-#include "tavrel_core/node/write.hpp"
+#include "node/process_context.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -54,8 +55,8 @@ bool write_rgb_jpeg(const std::filesystem::path& path, const std::vector<std::ui
   return ok;
 }
 
-void decode(benchmark::State& state, const char* file, bool (*write)(const std::filesystem::path&,
-                                                                        const std::vector<std::uint8_t>&)) {
+void decode(benchmark::State& state, const char* file,
+            bool (*write)(const std::filesystem::path&, const std::vector<std::uint8_t>&)) {
   TempFolder folder;
   const auto path = folder.path() / file;
   if (!write(path, picture(side, 3))) {
@@ -73,11 +74,18 @@ void decode(benchmark::State& state, const char* file, bool (*write)(const std::
   report(state, {static_cast<double>(side.pixel_count()), "MP/s"});
 }
 
+bool write_rgba_tga(const std::filesystem::path& path, const std::vector<std::uint8_t>&) {
+  return static_cast<bool>(image_files::write_rgba8_file(path, {side.width, side.height}, picture(side, 4)));
+}
+
 void BM_DecodePngRgb(benchmark::State& state) { decode(state, "picture.png", write_rgb_png); }
 BENCHMARK(BM_DecodePngRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg); }
 BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DecodeTgaRgba(benchmark::State& state) { decode(state, "picture.tga", write_rgba_tga); }
+BENCHMARK(BM_DecodeTgaRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The picture as four float channels.
 SlotImage rgba_picture() {
@@ -95,8 +103,11 @@ void BM_WritePngRgba(benchmark::State& state) {
   const auto path = folder.path() / "out.png";
   const std::vector<tavrel_core::SharedSlotData> inputs = {std::make_shared<const tavrel_core::SlotData>(
       tavrel_core::SlotData{rgba_picture(), tavrel_core::NodeId{1}, tavrel_core::SlotId{0}})};
+  const tavrel_core::Node node = tavrel_core::Node::with_id(tavrel_core::NodeType::Write{path}, tavrel_core::NodeId{1});
+  const tavrel_core::node::node_type::Processor processor;
+  const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
   for (auto _ : state) {
-    auto out = tavrel_core::node::write::process(inputs, path);
+    auto out = node.node_type.as<tavrel_core::NodeType::Write>()->process(context);
     if (!out) {
       state.SkipWithError("write failed");
       break;

@@ -3,6 +3,7 @@
 // write_rgba8_file. Each decoder gets the whole file and checks its own signature.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,11 +16,18 @@ using Bytes = std::span<const std::uint8_t>;
 Result<DecodedImage> decode_png(Bytes file);
 Result<DecodedImage> decode_jpeg(Bytes file);
 Result<DecodedImage> decode_tiff(Bytes file);
+Result<DecodedImage> decode_gif(Bytes file);
+Result<DecodedImage> decode_bmp(Bytes file);
+Result<DecodedImage> decode_tga(Bytes file);
 
-enum class StbFormat { Bmp, Gif, Tga };
-Result<DecodedImage> decode_stb(Bytes file, StbFormat format);
+// The uncompressed BMP layouts, through stb.
+Result<DecodedImage> decode_stb_bmp(Bytes file);
 
+// Encoders of 8-bit RGBA pixels whose count matches `size`, neither side zero.
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);
+Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::uint8_t> rgba);
+Result<std::vector<std::uint8_t>> encode_bmp(Size size, std::span<const std::uint8_t> rgba);
+Result<std::vector<std::uint8_t>> encode_tga(Size size, std::span<const std::uint8_t> rgba);
 
 // No compressed format we read packs more pixels into one byte than this (deflate of 1-bit
 // rows stays below 9000); a header claiming more is lying about its size.

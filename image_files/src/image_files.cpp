@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "file_bytes.hpp"
 #include "format_codecs.hpp"
 
 namespace image_files {
@@ -40,27 +40,39 @@ std::optional<Format> format_of(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-Result<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(path, ec)) {
-    return std::unexpected(Error::image(fmt::format("could not open {}", path.string())));
-  }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::unexpected(Error::image(fmt::format("could not read {}", path.string())));
-  return bytes;
-}
-
 Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
   switch (format) {
-    case Format::Png: return codecs::decode_png(bytes);
-    case Format::Jpeg: return codecs::decode_jpeg(bytes);
-    case Format::Tiff: return codecs::decode_tiff(bytes);
-    case Format::Bmp: return codecs::decode_stb(bytes, codecs::StbFormat::Bmp);
-    case Format::Gif: return codecs::decode_stb(bytes, codecs::StbFormat::Gif);
-    case Format::Tga: return codecs::decode_stb(bytes, codecs::StbFormat::Tga);
+    case Format::Png:
+      return codecs::decode_png(bytes);
+    case Format::Jpeg:
+      return codecs::decode_jpeg(bytes);
+    case Format::Tiff:
+      return codecs::decode_tiff(bytes);
+    case Format::Bmp:
+      return codecs::decode_bmp(bytes);
+    case Format::Gif:
+      return codecs::decode_gif(bytes);
+    case Format::Tga:
+      return codecs::decode_tga(bytes);
   }
   return std::unexpected(Error::image("unknown image format"));
+}
+
+Result<std::vector<std::uint8_t>> encode(Format format, Size size, std::span<const std::uint8_t> rgba) {
+  switch (format) {
+    case Format::Png:
+      return codecs::encode_png(size, rgba);
+    case Format::Tiff:
+      return codecs::encode_tiff(size, rgba);
+    case Format::Bmp:
+      return codecs::encode_bmp(size, rgba);
+    case Format::Tga:
+      return codecs::encode_tga(size, rgba);
+    case Format::Jpeg:
+    case Format::Gif:
+      break;
+  }
+  return std::unexpected(Error::image("no encoder for this format"));
 }
 
 // Owns a file descriptor and, until released, the temporary file behind it.
@@ -136,9 +148,9 @@ Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::
 Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
   const auto format = format_of(path);
   if (!format) return std::unexpected(Error::image(fmt::format("unknown image format: {}", path.string())));
-  auto bytes = read_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
-  auto image = decode(*format, *bytes);
+  auto file = FileBytes::read(path);
+  if (!file) return std::unexpected(file.error());
+  auto image = decode(*format, file->bytes());
   if (image && image->pixels.size() != image->size.pixel_count() * image->channels) {
     return std::unexpected(Error::image("decoded pixels do not match the image size"));
   }
@@ -146,10 +158,23 @@ Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
 }
 
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba) {
-  if (lower_extension(path) != "png") {
-    return std::unexpected(Error::image(fmt::format("cannot write {}: only PNG files can be written", path.string())));
+  constexpr const char* writable = "png, tif, tiff, bmp or tga";
+  const auto format = format_of(path);
+  if (!format) {
+    return std::unexpected(Error::image(
+        fmt::format("cannot write {}: its extension names no image format we write ({})", path.string(), writable)));
   }
-  auto encoded = codecs::encode_png(size, rgba);
+  if (*format == Format::Jpeg || *format == Format::Gif) {
+    const char* why = *format == Format::Jpeg ? "JPEG files have no alpha channel"
+                                              : "GIF files hold at most 256 colours and no partial transparency";
+    return std::unexpected(Error::image(
+        fmt::format("cannot write {}: {}, so they cannot hold 8-bit RGBA; use {}", path.string(), why, writable)));
+  }
+  if (size.width == 0 || size.height == 0) return std::unexpected(Error::image("cannot save an image without pixels"));
+  if (rgba.size() != size.pixel_count() * 4) {
+    return std::unexpected(Error::image("pixel data does not match the image size"));
+  }
+  auto encoded = encode(*format, size, rgba);
   if (!encoded) return std::unexpected(encoded.error());
 
   auto temp = create_temp_next_to(path);

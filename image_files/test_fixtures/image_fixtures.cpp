@@ -1,10 +1,13 @@
 #include "image_fixtures.hpp"
 
+#include <jpeglib.h>
 #include <spng.h>
 #include <stb_image_write.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
 #include <unistd.h>
+#include <zlib.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <cstdlib>
@@ -123,6 +126,34 @@ Bytes png_with_header_size(Bytes png, std::uint32_t width, std::uint32_t height)
   return png;
 }
 
+Bytes png_with_chunk(Bytes png, std::string_view type, const Bytes& data, bool good_checksum) {
+  Bytes chunk(8);
+  put_be32(chunk.data(), static_cast<std::uint32_t>(data.size()));
+  std::memcpy(&chunk[4], type.data(), 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  chunk.resize(chunk.size() + 4);
+  const std::uint32_t crc = crc32(&chunk[4], data.size() + 4);
+  put_be32(&chunk[chunk.size() - 4], good_checksum ? crc : ~crc);
+  // Before the first image data chunk: after the header and any palette.
+  std::size_t at = 8;
+  while (at + 8 <= png.size() && std::memcmp(&png[at + 4], "IDAT", 4) != 0) {
+    at += 12 +
+          (std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 | std::size_t{png[at + 2]} << 8 | png[at + 3]);
+  }
+  png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
+  return png;
+}
+
+Bytes zlib_compressed(const Bytes& data) {
+  uLongf length = compressBound(static_cast<uLong>(data.size()));
+  Bytes out(length);
+  if (compress(out.data(), &length, data.data(), static_cast<uLong>(data.size())) != Z_OK) {
+    throw std::runtime_error("compress failed");
+  }
+  out.resize(length);
+  return out;
+}
+
 Bytes jpeg_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels) {
   tjhandle handle = tjInitCompress();
   unsigned char* buffer = nullptr;
@@ -137,6 +168,39 @@ Bytes jpeg_file(std::uint32_t width, std::uint32_t height, int channels, const B
   Bytes out(buffer, buffer + length);
   tjFree(buffer);
   tjDestroy(handle);
+  return out;
+}
+
+Bytes jpeg_file(const JpegSpec& spec) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&info, &buffer, &length);
+  info.image_width = spec.width;
+  info.image_height = spec.height;
+  info.input_components = spec.components;
+  info.in_color_space = spec.components == 4 ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, static_cast<J_COLOR_SPACE>(spec.stored_space));
+  jpeg_set_quality(&info, 100, TRUE);
+  info.write_Adobe_marker = spec.adobe_marker ? TRUE : FALSE;
+  for (std::size_t c = 0; c < spec.sampling.size(); ++c) {
+    info.comp_info[c].h_samp_factor = spec.sampling[c].first;
+    info.comp_info[c].v_samp_factor = spec.sampling[c].second;
+  }
+  jpeg_start_compress(&info, TRUE);
+  const std::size_t row_bytes = std::size_t{spec.width} * static_cast<std::size_t>(spec.components);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&spec.pixels[info.next_scanline * row_bytes]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes out(buffer, buffer + length);
+  std::free(buffer);
   return out;
 }
 
@@ -208,7 +272,9 @@ Bytes tiff_file(const TiffSpec& spec) {
             for (std::uint32_t x = tx; x < tx + side; ++x) {
               for (int c = 0; c < spec.samples; ++c) {
                 const bool inside = x < spec.width && y < spec.height;
-                put(tile, inside ? spec.data[y * per_row + x * static_cast<std::uint32_t>(spec.samples) + static_cast<std::size_t>(c)] : 0);
+                put(tile, inside ? spec.data[y * per_row + x * static_cast<std::uint32_t>(spec.samples) +
+                                             static_cast<std::size_t>(c)]
+                                 : 0);
               }
             }
           }
@@ -285,6 +351,36 @@ Bytes bmp_file(std::uint32_t width, std::uint32_t height, int channels, const By
   return out;
 }
 
+Bytes bmp_file(const BmpSpec& spec) {
+  auto le32 = [](Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  Bytes info;
+  le32(info, spec.header_size);
+  le32(info, static_cast<std::uint32_t>(spec.width));
+  le32(info, static_cast<std::uint32_t>(spec.height));
+  put_le16(info, 1);
+  put_le16(info, spec.bits);
+  le32(info, spec.compression);
+  le32(info, static_cast<std::uint32_t>(spec.data.size()));
+  le32(info, 2835);
+  le32(info, 2835);
+  le32(info, static_cast<std::uint32_t>(spec.palette_rgb.size() / 3));
+  le32(info, 0);
+  for (std::uint32_t mask : spec.masks) le32(info, mask);
+  if (info.size() < spec.header_size) info.resize(spec.header_size, 0);
+  for (std::size_t i = 0; i + 2 < spec.palette_rgb.size(); i += 3) {
+    info.insert(info.end(), {spec.palette_rgb[i + 2], spec.palette_rgb[i + 1], spec.palette_rgb[i], 0});
+  }
+  Bytes out = {'B', 'M'};
+  le32(out, static_cast<std::uint32_t>(14 + info.size() + spec.data.size()));
+  le32(out, 0);
+  le32(out, static_cast<std::uint32_t>(14 + info.size()));
+  out.insert(out.end(), info.begin(), info.end());
+  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  return out;
+}
+
 Bytes tga_rle_file(std::uint32_t width, std::uint32_t height, int channels, const Bytes& pixels) {
   Bytes out;
   stbi_write_tga_to_func(append_to_vector, &out, static_cast<int>(width), static_cast<int>(height), channels,
@@ -315,21 +411,55 @@ Bytes tga_raw_file(std::uint32_t width, std::uint32_t height, int channels, cons
   return out;
 }
 
-Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_rgb, const Bytes& indices) {
+Bytes tga_file(const TgaSpec& spec) {
+  Bytes out = {0, spec.colormap_type, spec.image_type};
+  put_le16(out, spec.colormap_first);
+  put_le16(out, spec.colormap_length);
+  out.push_back(spec.colormap_depth);
+  put_le16(out, 0);
+  put_le16(out, 0);
+  put_le16(out, spec.width);
+  put_le16(out, spec.height);
+  out.push_back(spec.depth);
+  out.push_back(spec.descriptor);
+  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  return out;
+}
+
+Bytes gif_file(const GifSpec& spec) {
+  const auto frame_width = static_cast<std::uint16_t>(spec.frame_width >= 0 ? spec.frame_width : spec.width);
+  const auto frame_height = static_cast<std::uint16_t>(spec.frame_height >= 0 ? spec.frame_height : spec.height);
   Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-  put_le16(out, width);
-  put_le16(out, height);
-  out.insert(out.end(), {0xf1, 0, 0});  // global table of 4 colours
-  Bytes table = palette_rgb;
+  put_le16(out, spec.width);
+  put_le16(out, spec.height);
+  out.insert(out.end(), {0xf1, spec.background, 0});  // global table of 4 colours
+  Bytes table = spec.palette_rgb;
   table.resize(12, 0);
   out.insert(out.end(), table.begin(), table.end());
+  if (spec.transparent >= 0) {
+    out.insert(out.end(), {0x21, 0xf9, 4, 1, 0, 0, static_cast<std::uint8_t>(spec.transparent), 0});
+  }
   out.push_back(',');
-  put_le16(out, 0);
-  put_le16(out, 0);
-  put_le16(out, width);
-  put_le16(out, height);
-  out.push_back(0);
-  // LZW with 2-bit literals: a clear code before every literal keeps every code 3 bits wide.
+  put_le16(out, spec.left);
+  put_le16(out, spec.top);
+  put_le16(out, frame_width);
+  put_le16(out, frame_height);
+  out.push_back(spec.interlaced ? 0x40 : 0);
+  // Rows in the order stored: interlaced frames hold every 8th row from 0, every 8th from
+  // 4, every 4th from 2, every 2nd from 1.
+  Bytes stored;
+  const auto row = [&](std::uint32_t y) {
+    const auto at = spec.indices.begin() + static_cast<std::ptrdiff_t>(y * frame_width);
+    stored.insert(stored.end(), at, at + frame_width);
+  };
+  if (spec.interlaced) {
+    for (const auto& [start, step] : {std::pair{0u, 8u}, {4u, 8u}, {2u, 4u}, {1u, 2u}}) {
+      for (std::uint32_t y = start; y < frame_height; y += step) row(y);
+    }
+  } else {
+    for (std::uint32_t y = 0; y < frame_height; ++y) row(y);
+  }
+  // LZW with 2-bit literals: a clear code between literals keeps every code 3 bits wide.
   constexpr std::uint32_t clear = 4, end = 5;
   Bytes data;
   std::uint32_t bits = 0, count = 0;
@@ -342,9 +472,9 @@ Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_r
       count -= 8;
     }
   };
-  for (std::uint8_t index : indices) {
-    emit(clear);
-    emit(index);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (i > 0 || spec.leading_clear_code) emit(clear);
+    emit(stored[i]);
   }
   emit(end);
   if (count > 0) data.push_back(static_cast<std::uint8_t>(bits));
@@ -352,11 +482,21 @@ Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_r
   for (std::size_t i = 0; i < data.size(); i += 255) {
     const std::size_t n = std::min<std::size_t>(255, data.size() - i);
     out.push_back(static_cast<std::uint8_t>(n));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i), data.begin() + static_cast<std::ptrdiff_t>(i + n));
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(i),
+               data.begin() + static_cast<std::ptrdiff_t>(i + n));
   }
   out.push_back(0);
   out.push_back(';');
   return out;
+}
+
+Bytes gif_file(std::uint16_t width, std::uint16_t height, const Bytes& palette_rgb, const Bytes& indices) {
+  GifSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.palette_rgb = palette_rgb;
+  spec.indices = indices;
+  return gif_file(spec);
 }
 
 }  // namespace image_files::fixtures

@@ -132,21 +132,54 @@ std::vector<std::string> names_in(const fixtures::TempDir& dir) {
   return names;
 }
 
-TEST(ImageWriting, WritesPngThatReadsBack) {
+TEST(ImageWriting, EveryWritableFormatReadsBackToTheSamePixels) {
+  // 3 x 2, so that flipped rows or columns show; alpha from 0 to 255, colour under alpha 0.
+  const Bytes rgba = {255, 0, 0, 255, 0, 128, 255, 7, 1, 2, 3, 0, 9, 8, 7, 128, 200, 100, 50, 254, 0, 0, 0, 1};
   fixtures::TempDir dir;
-  const Bytes rgba = {255, 0, 0, 255, 0, 128, 255, 7};
-  for (const char* name : {"out.png", "OUT.PNG"}) {
-    ASSERT_TRUE(write_rgba8_file(dir / name, {2, 1}, rgba)) << name;
+  const char* names[] = {"a.png", "b.PNG", "c.tif", "d.tiff", "e.TIF", "f.bmp", "g.Bmp", "h.tga", "i.TGA"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(write_rgba8_file(dir / name, {3, 2}, rgba));
+    // Written twice: the second replaces the first.
+    ASSERT_TRUE(write_rgba8_file(dir / name, {3, 2}, rgba));
     auto image = decode_image_file(dir / name);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size, (Size{2, 1}));
+    ASSERT_TRUE(image) << image.error().message;
+    EXPECT_EQ(image->size, (Size{3, 2}));
     EXPECT_EQ(image->channels, 4);
     EXPECT_EQ(image->pixels, rgba);
   }
-  // Overwriting replaces the file and leaves no temporary file behind.
-  ASSERT_TRUE(write_rgba8_file(dir / "out.png", {1, 1}, Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(decode_image_file(dir / "out.png")->pixels, (Bytes{1, 2, 3, 4}));
-  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"OUT.PNG", "out.png"}));
+  // No temporary file is left behind.
+  std::vector<std::string> expected(std::begin(names), std::end(names));
+  std::ranges::sort(expected);
+  EXPECT_EQ(names_in(dir), expected);
+}
+
+TEST(ImageWriting, FormatsThatCannotHoldRgbaAreRefusedBeforeWriting) {
+  fixtures::TempDir dir;
+  const Bytes rgba = {1, 2, 3, 4};
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a.jpg", "JPEG files have no alpha channel"},
+      {"a.JPEG", "JPEG files have no alpha channel"},
+      {"a.gif", "GIF files hold at most 256 colours and no partial transparency"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto written = write_rgba8_file(dir / c.name, {1, 1}, rgba);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, Error::Kind::Image);
+    EXPECT_EQ(written.error().message, fmt::format("cannot write {}: {}, so they cannot hold 8-bit RGBA; use png, tif, "
+                                                   "tiff, bmp or tga",
+                                                   (dir / c.name).string(), c.why));
+  }
+  auto unknown = write_rgba8_file(dir / "a.webp", {1, 1}, rgba);
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "cannot write " + (dir / "a.webp").string() +
+                                         ": its extension names no image format we write (png, tif, tiff, bmp or tga)");
+  EXPECT_TRUE(names_in(dir).empty());
 }
 
 TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
@@ -162,7 +195,7 @@ TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
     Error::Kind kind;
   };
   const Case cases[] = {
-      {"extension of no writable format", dir / "keep.jpg", {1, 1}, good, Error::Kind::Image},
+      {"extension of no writable format", dir / "keep.gif", {1, 1}, good, Error::Kind::Image},
       {"no extension", dir / "keep", {1, 1}, good, Error::Kind::Image},
       {"too few bytes", dir / "keep.png", {2, 1}, good, Error::Kind::Image},
       {"no pixels", dir / "keep.png", {0, 1}, {}, Error::Kind::Image},

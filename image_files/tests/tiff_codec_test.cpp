@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -12,8 +12,8 @@ using fixtures::TiffSpec;
 
 TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
   std::vector<std::uint16_t> colormap(3 * 256, 0);
-  colormap[1] = 0xffff;            // entry 1: red
-  colormap[256 + 2] = 0x8000;      // entry 2: half green
+  colormap[1] = 0xffff;        // entry 1: red
+  colormap[256 + 2] = 0x8000;  // entry 2: half green
   struct Case {
     const char* name;
     TiffSpec spec;
@@ -26,11 +26,12 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
       {"rgb", {1, 1, 3, 8, 2, false, {255, 128, 0}, {}}, 3, {255, 128, 0}},
       // Straight alpha stays straight: the colour is not multiplied by the alpha.
       {"rgba", {1, 1, 4, 8, 2, true, {200, 100, 50, 0}, {}}, 4, {200, 100, 50, 0}},
-      {"rgb 16-bit", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x0040}, {}}, 3, {255, 128, 0}},
-      {"gray 16-bit", {2, 1, 1, 16, 1, false, {0, 0xffff}, {}}, 1, {0, 255}},
+      // 16-bit samples round to the nearest 8-bit level, as in every format: 0x01ff is 1.99.
+      {"rgb 16-bit", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x01ff}, {}}, 3, {255, 128, 2}},
+      {"gray 16-bit", {2, 1, 1, 16, 1, false, {0, 0x10ff}, {}}, 1, {0, 17}},
       {"palette", {2, 1, 1, 8, 3, false, {1, 2}, colormap}, 3, {255, 0, 0, 0, 128, 0}},
       {"gray, tiled", {3, 2, 1, 8, 1, false, {1, 2, 3, 4, 5, 6}, {}, true}, 1, {1, 2, 3, 4, 5, 6}},
-      {"rgb 16-bit, tiled", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x0040}, {}, true}, 3, {255, 128, 0}},
+      {"rgb 16-bit, tiled", {1, 1, 3, 16, 2, false, {0xffff, 0x8000, 0x01ff}, {}, true}, 3, {255, 128, 2}},
   };
   fixtures::TempDir dir;
   for (const auto& c : cases) {
@@ -48,7 +49,8 @@ TEST(TiffDecoding, KeepsTheFilesLayoutIn8Bits) {
 TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
   fixtures::TempDir dir;
   const auto path = dir / "huge.tiff";
-  fixtures::write_bytes(path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
+  fixtures::write_bytes(
+      path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
   EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine_access.hpp"
+#include "eventually.hpp"
 #include "tavrel_core/texture_processor.hpp"
 #include "temp_folder.hpp"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using T = NodeType;
+using testing::eventually;
 
 constexpr SlotId slot0{0};
 constexpr SlotId slot1{1};
@@ -24,17 +26,6 @@ constexpr Size side{16, 16};
 
 enum class Removed { Files, RunFolder, CacheFolder, Damaged };
 enum class When { BeforeTheEdit, BetweenTheCheckAndTheRead };
-
-// Polls until `done` holds; false when it still does not after a generous bound.
-template <class F>
-bool eventually(F done, std::chrono::milliseconds limit = 60s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(100us);
-  }
-  return true;
-}
 
 class LostInputs : public ::testing::Test {
  protected:

@@ -51,9 +51,11 @@ struct DecodedImage {
 // the format, and content of another format is an error. 16-bit samples become 8-bit.
 Result<DecodedImage> decode_image_file(const std::filesystem::path& path);
 
-// Saves `rgba` (4 bytes per pixel, row-major) as a PNG file. The file is written under a
-// temporary name next to `path` and renamed into place, so a failed write never replaces
-// a good file with a broken one.
+// Saves `rgba` (4 bytes per pixel, row-major) in the format the extension names (any case):
+// png, tif/tiff, bmp or tga, all 8-bit RGBA. jpg/jpeg and gif cannot hold that and are
+// refused, as is any other extension, before anything is written. The file is written
+// under a temporary name next to `path`, synced and renamed into place, so a failed write
+// never replaces a good file with a broken one nor leaves anything behind.
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba);
 
 }  // namespace image_files

@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "image_fixtures.hpp"
 #include "image_files/image_files.hpp"
+#include "image_fixtures.hpp"
 
 namespace image_files {
 namespace {
@@ -19,7 +19,7 @@ Bytes top_down(Bytes bmp) {
   return bmp;
 }
 
-TEST(StbDecoding, BmpGifAndTgaLayouts) {
+TEST(BmpAndTgaDecoding, UncompressedAndRunLengthLayouts) {
   struct Case {
     const char* name;
     const char* file_name;
@@ -32,8 +32,6 @@ TEST(StbDecoding, BmpGifAndTgaLayouts) {
       {"bmp rgba", "a.BMP", fixtures::bmp_file(1, 2, 4, rgba_rows), 4, rgba_rows},
       // A negative height stores the rows top-down: the file's bottom-up rows come out flipped.
       {"bmp top-down", "a.bmp", top_down(fixtures::bmp_file(1, 2, 3, rgb_rows)), 3, {0, 0, 255, 255, 0, 0}},
-      {"gif palette", "a.gif", fixtures::gif_file(2, 1, {0, 0, 0, 255, 255, 255}, {1, 0}), 4,
-       {255, 255, 255, 255, 0, 0, 0, 255}},
       {"tga rle, bottom-left", "a.tga", fixtures::tga_rle_file(1, 2, 3, rgb_rows), 3, rgb_rows},
       {"tga rle rgba", "a.tga", fixtures::tga_rle_file(1, 2, 4, rgba_rows), 4, rgba_rows},
       {"tga raw, top-left", "a.tga", fixtures::tga_raw_file(1, 2, 3, rgb_rows, true), 3, rgb_rows},
@@ -52,7 +50,7 @@ TEST(StbDecoding, BmpGifAndTgaLayouts) {
   }
 }
 
-TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
+TEST(BmpAndTgaDecoding, HeaderSizesAreCheckedBeforeAllocating) {
   struct Case {
     const char* name;
     Bytes file;
@@ -73,7 +71,6 @@ TEST(StbDecoding, HeaderSizesAreCheckedBeforeAllocating) {
   const Case cases[] = {
       {"a.tga", tga_of_size(0x30, 0x75), "30000x30000"},
       {"a.bmp", bmp_of_size(0x30, 0x75), "30000x30000"},
-      {"a.gif", fixtures::gif_file(30000, 30000, {0, 0, 0}, {0}), "30000x30000"},
       {"a.tga", tga_of_size(0xe8, 0x03), "1000x1000"},
       {"a.bmp", bmp_of_size(0xe8, 0x03), "1000x1000"},
   };

@@ -1,0 +1,61 @@
+#include "file_bytes.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace image_files {
+
+namespace {
+
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+Result<FileBytes> FileBytes::read(const std::filesystem::path& path) {
+  const auto cannot = [&](const char* what) {
+    return std::unexpected(Error::image(fmt::format("could not {} {}", what, path.string())));
+  };
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return cannot("open");
+  // Anonymous memory asked for in huge pages where the system has them: faulting in a
+  // large file's buffer 4 KiB at a time cost more than decoding an uncompressed image.
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::size_t mapped = size == 0 ? 1 : size;
+  void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return cannot("read");
+  FileBytes bytes(static_cast<std::uint8_t*>(memory), 0, mapped);
+  if (size >= (std::size_t{2} << 20)) ::madvise(memory, mapped, MADV_HUGEPAGE);
+  // A file that shrinks meanwhile gives what it still has; one that grows, its old size.
+  while (bytes.size_ < size) {
+    const ssize_t n = ::read(file.fd, bytes.data_ + bytes.size_, size - bytes.size_);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return cannot("read");
+    }
+    bytes.size_ += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(other.size_), mapped_(other.mapped_) {}
+
+FileBytes::~FileBytes() {
+  if (data_ != nullptr) ::munmap(data_, mapped_);
+}
+
+}  // namespace image_files

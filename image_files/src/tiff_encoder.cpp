@@ -1,0 +1,112 @@
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "format_codecs.hpp"
+
+namespace image_files::codecs {
+
+namespace {
+
+// The file being written, in memory, through libtiff's client callbacks.
+struct MemoryFile {
+  std::vector<std::uint8_t> data;
+  toff_t position = 0;
+  std::string error;  // the library's first error
+};
+
+tmsize_t read_proc(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (size < 0 || file->position >= file->data.size()) return 0;
+  const auto n = std::min<toff_t>(static_cast<toff_t>(size), file->data.size() - file->position);
+  std::memcpy(buffer, file->data.data() + file->position, n);
+  file->position += n;
+  return static_cast<tmsize_t>(n);
+}
+
+tmsize_t write_proc(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (size < 0) return -1;
+  const auto n = static_cast<std::size_t>(size);
+  if (file->data.size() < file->position + n) file->data.resize(file->position + n);
+  std::memcpy(file->data.data() + file->position, buffer, n);
+  file->position += n;
+  return size;
+}
+
+toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  toff_t base = 0;
+  if (whence == SEEK_CUR) base = file->position;
+  if (whence == SEEK_END) base = file->data.size();
+  file->position = base + offset;
+  return file->position;
+}
+
+int close_proc(thandle_t) { return 0; }
+toff_t size_proc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size(); }
+int map_proc(thandle_t, void**, toff_t*) { return 0; }
+void unmap_proc(thandle_t, void*, toff_t) {}
+
+int error_handler(TIFF*, void* user_data, const char*, const char* format, va_list args) {
+  auto* file = static_cast<MemoryFile*>(user_data);
+  if (file->error.empty()) {
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    file->error = text;
+  }
+  return 1;
+}
+
+int warning_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct OptionsFree {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+Error tiff_error(const MemoryFile& file) {
+  return Error::image(file.error.empty() ? std::string("cannot save TIFF") : "cannot save TIFF: " + file.error);
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::uint8_t> rgba) {
+  MemoryFile memory;
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options) return std::unexpected(Error::image("out of memory"));
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), error_handler, &memory);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warning_handler, &memory);
+  TIFF* tif = TIFFClientOpenExt("image", "w", &memory, read_proc, write_proc, seek_proc, close_proc, size_proc,
+                                map_proc, unmap_proc, options.get());
+  if (tif == nullptr) return std::unexpected(tiff_error(memory));
+
+  // Straight (unassociated) alpha, as our pixels are; LZW with the horizontal predictor is
+  // read by every TIFF reader.
+  const std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, size.width) && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, size.height) &&
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4) &&
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra) &&
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
+            TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  // The encoder changes the row it is given (the predictor works in place).
+  const std::size_t row_bytes = std::size_t{size.width} * 4;
+  std::vector<std::uint8_t> row(row_bytes);
+  for (std::uint32_t y = 0; ok && y < size.height; ++y) {
+    std::memcpy(row.data(), rgba.data() + y * row_bytes, row_bytes);
+    ok = TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+  }
+  ok = TIFFFlush(tif) == 1 && ok;
+  TIFFClose(tif);
+  if (!ok || !memory.error.empty()) return std::unexpected(tiff_error(memory));
+  return std::move(memory.data);
+}
+
+}  // namespace image_files::codecs
