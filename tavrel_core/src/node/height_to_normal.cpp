@@ -3,7 +3,7 @@
 #include "node/normals.hpp"
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
-#include "tavrel_core/shared/held_channels.hpp"
+#include "shared/held_channels.hpp"
 
 namespace tavrel_core::node::height_to_normal {
 

@@ -2,7 +2,7 @@
 
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
-#include "tavrel_core/shared/read_image.hpp"
+#include "shared/read_image.hpp"
 
 namespace tavrel_core::node::image {
 

@@ -7,7 +7,7 @@
 
 #include "broken_invariant.hpp"
 #include "node/process_shared.hpp"
-#include "tavrel_core/shared/resize_inputs.hpp"
+#include "shared/resize_inputs.hpp"
 
 namespace tavrel_core::node::node_type {
 
