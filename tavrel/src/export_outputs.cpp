@@ -39,6 +39,10 @@ std::filesystem::path output_file(const std::filesystem::path& folder, std::stri
 
 namespace {
 
+// A cancel (Escape, right click) requested this frame must win: acting now would replace it
+// with the export's own request, and the run would count as a waiting one.
+bool cancelled(const ecs::State<ToolState>& tool_state) { return tool_state.pending().has_value(); }
+
 // Shows "EXPORTING" for the waiting runs; whether this run still waits.
 bool still_waiting(WaitedFrame& waited, instruction::Instructions& instructions) {
   if (waited.frames >= kWaitFrames) return false;
@@ -102,6 +106,7 @@ void write_outputs(const std::optional<std::filesystem::path>& folder, const tav
 void export_(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructions> instructions,
              ecs::Res<ExportPath> export_path, ecs::Res<shared::MainLiveGraph> main_graph,
              ecs::State<ToolState> tool_state) {
+  if (cancelled(tool_state)) return;
   if (still_waiting(waited.get_mut(), instructions.get_mut())) return;
   if (export_path->folder) {
     write_outputs(export_path->folder, main_graph->graph);
@@ -116,6 +121,7 @@ void export_as(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instruc
                ecs::ResMut<ScanCodeInput> input, ecs::ResMut<ExportPath> export_path,
                ecs::Res<shell::DialogService> dialogs, ecs::Res<shared::MainLiveGraph> main_graph,
                ecs::State<ToolState> tool_state) {
+  if (cancelled(tool_state)) return;
   if (still_waiting(waited.get_mut(), instructions.get_mut())) return;
   // The keys of the chord are released while the dialog has the focus, so their releases
   // never reach us: forget them all, held ones included.

@@ -195,31 +195,48 @@ TEST_F(ExportOutputs, ACancelledOrFailedDialogForgetsTheFolderSoCtrlEAsksAgain) 
   }
 }
 
-TEST_F(ExportOutputs, EscapeDuringTheWaitKeepsTheCountSoTheNextExportWaitsLess) {
+// Escape during the waiting frames, or in the frame the export would act, returns to no tool:
+// the runs before it stay counted, so the next export waits only for the missing ones.
+TEST_F(ExportOutputs, EscapeCancelsAndTheNextExportWaitsOnlyForTheMissingRuns) {
+  struct Case {
+    const char* what;
+    std::uint32_t escape_frame;  // counted from the key press, 1
+    std::uint32_t waited;        // the runs counted when it is pressed
+  };
+  const Case cases[] = {{"second frame", 2, 1}, {"acting frame", 3, 2}};
   make_source();
   output("untitled");
   ASSERT_TRUE(editor.settle());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t asked = folder_dialogs();
+    press({keys::kLeftCtrl, keys::kLeftShift, keys::kE});
+    editor.step();
+    release({keys::kE, keys::kLeftShift, keys::kLeftCtrl});
+    editor.step(static_cast<int>(c.escape_frame) - 2);
+    press({keys::kEscape});
+    editor.step();
+    EXPECT_EQ(editor.tool_state(), ToolState::None);
+    EXPECT_EQ(folder_dialogs(), asked);
+    EXPECT_EQ(editor.world().resource<WaitedFrame>()->get().frames, c.waited);
+    release({keys::kEscape});
+    editor.step();
 
-  press({keys::kLeftCtrl, keys::kLeftShift, keys::kE});
-  editor.step();
-  release({keys::kE, keys::kLeftShift, keys::kLeftCtrl});
-  press({keys::kEscape});
-  editor.step();
-  EXPECT_EQ(editor.tool_state(), ToolState::None);
-  EXPECT_EQ(folder_dialogs(), 0u);
-  // The run of the frame in which Escape was pressed counted too.
-  EXPECT_EQ(editor.world().resource<WaitedFrame>()->get().frames, kWaitFrames);
-  release({keys::kEscape});
-  editor.step();
-
-  // No run is missing: the dialog opens in the frame of the key press.
-  dialogs().answer_pick_folder(std::optional(folder));
-  press({keys::kLeftCtrl, keys::kLeftShift, keys::kE});
-  editor.step();
-  EXPECT_EQ(folder_dialogs(), 1u);
-  EXPECT_EQ(editor.tool_state(), ToolState::None);
-  EXPECT_EQ(entries(folder), (std::set<std::string>{"untitled.png"}));
-  EXPECT_EQ(editor.world().resource<WaitedFrame>()->get().frames, 0u);
+    dialogs().answer_pick_folder(std::optional(folder));
+    press({keys::kLeftCtrl, keys::kLeftShift, keys::kE});
+    editor.step();
+    for (std::uint32_t run = c.waited; run < kWaitFrames; ++run) {
+      EXPECT_EQ(folder_dialogs(), asked);
+      editor.step();
+    }
+    EXPECT_EQ(folder_dialogs(), asked + 1);
+    EXPECT_EQ(editor.tool_state(), ToolState::None);
+    EXPECT_EQ(entries(folder), (std::set<std::string>{"untitled.png"}));
+    EXPECT_EQ(editor.world().resource<WaitedFrame>()->get().frames, 0u);
+    release({keys::kE, keys::kLeftShift, keys::kLeftCtrl});
+    editor.step();
+    empty_folder();
+  }
 }
 
 TEST_F(ExportOutputs, AnOutputBeingProcessedIsWaitedFor) {

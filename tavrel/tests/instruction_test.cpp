@@ -28,8 +28,7 @@ TEST(Instruction, TheWelcomeStaysUntilTheFirstToolIsLeftThenTheHotkeysAreListed)
   editor.step(3);
   EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"Welcome to Tavrel!\n\nShift A: Add node\n"});
   // The lines of the tools that are not built here, as their modules add them at start.
-  for (const char* line : {"Tab: Edit active", "Shift A: Add node", "Shift Alt E: Export active",
-                           "Ctrl (Shift) E: Export outputs", "X: Delete selected"}) {
+  for (const char* line : {"Tab: Edit active", "Shift A: Add node", "X: Delete selected"}) {
     tool_list(editor).lines.insert(line);
   }
   editor.step();
@@ -48,7 +47,9 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   instructions.sections[0] = "upper\n";
   instructions.sections[1] = "not shown\n";
   editor.step();
-  EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"upper\nCtrl (Shift) Z: Undo & Redo\n"});
+  EXPECT_EQ(editor.headless().ui_texts(),
+            std::vector<std::string>{"upper\nCtrl (Shift) E: Export outputs\nCtrl (Shift) Z: Undo & Redo\n"
+                                     "Shift Alt E: Export active\n"});
 }
 
 TEST(Instruction, TheHelpTextIsWhiteAtTheTopLeft) {
