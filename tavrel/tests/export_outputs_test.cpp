@@ -55,9 +55,9 @@ class ExportOutputs : public ::testing::Test {
     for (std::uint32_t code : codes) editor.release_key(code);
   }
   std::size_t folder_dialogs() {
-    return static_cast<std::size_t>(std::count_if(
-        dialogs().requests().begin(), dialogs().requests().end(),
-        [](const auto& r) { return std::holds_alternative<shell::ScriptedDialogs::PickFolder>(r); }));
+    return static_cast<std::size_t>(
+        std::count_if(dialogs().requests().begin(), dialogs().requests().end(),
+                      [](const auto& r) { return std::holds_alternative<shell::ScriptedDialogs::PickFolder>(r); }));
   }
   shell::ScriptedDialogs& dialogs() { return editor.headless().dialogs(); }
   bool shows_exporting() {

@@ -94,7 +94,9 @@ class ExportSelected : public ::testing::Test {
     }
     return texts;
   }
-  static std::string exported(const std::filesystem::path& path) { return "Image exported to \"" + path.string() + "\""; }
+  static std::string exported(const std::filesystem::path& path) {
+    return "Image exported to \"" + path.string() + "\"";
+  }
 
   EditorFixture editor;
 };
@@ -130,7 +132,8 @@ TEST_F(ExportSelected, EachSelectedNodeGetsItsOwnDialogAndAFailureSkipsOnlyThatN
   EXPECT_EQ(read_back(file("first.png"), 3, 2), std::vector<Pixel>(6, Pixel{127, 0, 0, 255}));
   // The gray channel as RGBA: equal colour channels, opaque, at the node's size.
   EXPECT_EQ(read_back(file("third.png"), 3, 2), std::vector<Pixel>(6, Pixel{127, 127, 127, 255}));
-  EXPECT_EQ(lines(spdlog::level::info), (std::vector<std::string>{exported(file("first.png")), exported(file("third.png"))}));
+  EXPECT_EQ(lines(spdlog::level::info),
+            (std::vector<std::string>{exported(file("first.png")), exported(file("third.png"))}));
   EXPECT_EQ(lines(spdlog::level::warn),
             (std::vector<std::string>{"Invalid export path", "Seems the node doesn't have any outputs"}));
   EXPECT_TRUE(lines(spdlog::level::err).empty());
@@ -216,7 +219,8 @@ TEST_F(ExportSelected, AChosenNameWithoutExtensionGetsPngAndNeverOverwritesUnask
   };
   const Case cases[] = {
       {"no extension", "plain", nullptr, "plain.png", nullptr},
-      {"no extension, taken", "taken", "taken.png", nullptr, "Not exporting to \"{}\": a file of that name already exists"},
+      {"no extension, taken", "taken", "taken.png", nullptr,
+       "Not exporting to \"{}\": a file of that name already exists"},
       {"png, taken: the dialog asked", "asked.png", "asked.png", "asked.png", nullptr},
   };
   select({add(NodeType::Value{1.0f})});

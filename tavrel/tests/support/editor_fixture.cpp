@@ -107,8 +107,10 @@ bool EditorFixture::settle(std::chrono::milliseconds limit) {
         if (state != tavrel_core::NodeState::Clean) return false;
       }
     }
-    for (auto [state, thumbnail] : world().query<const shared::NodeStateComponent&, const thumbnail::ThumbnailState&>()) {
-      if (state.state != tavrel_core::NodeState::Clean || thumbnail == thumbnail::ThumbnailState::Processing) return false;
+    for (auto [state, thumbnail] :
+         world().query<const shared::NodeStateComponent&, const thumbnail::ThumbnailState&>()) {
+      if (state.state != tavrel_core::NodeState::Clean || thumbnail == thumbnail::ThumbnailState::Processing)
+        return false;
     }
     return world().query<const shared::LiveGraphComponent&>().empty();
   };
@@ -243,8 +245,8 @@ ecs::Entity EditorFixture::add_node(tavrel_core::Node node, ecs::Vec2 at) {
 
 void EditorFixture::add_edge(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot, std::uint32_t output_slot) {
   std::vector<undo::UndoCommandBox> commands;
-  commands.push_back(std::make_unique<undo::edge::AddEdge>(
-      tavrel_core::Edge{node_id(from), node_id(to), tavrel_core::SlotId{output_slot}, tavrel_core::SlotId{input_slot}}));
+  commands.push_back(std::make_unique<undo::edge::AddEdge>(tavrel_core::Edge{
+      node_id(from), node_id(to), tavrel_core::SlotId{output_slot}, tavrel_core::SlotId{input_slot}}));
   apply(std::move(commands));
 }
 
