@@ -94,8 +94,14 @@ class ExportSelected : public ::testing::Test {
     }
     return texts;
   }
+  // The line names the path in double quotes, quotes and backslashes escaped.
   static std::string exported(const std::filesystem::path& path) {
-    return "Image exported to \"" + path.string() + "\"";
+    std::string quoted;
+    for (char c : path.string()) {
+      if (c == '\\' || c == '"') quoted += '\\';
+      quoted += c;
+    }
+    return "Image exported to \"" + quoted + "\"";
   }
 
   EditorFixture editor;
@@ -222,6 +228,7 @@ TEST_F(ExportSelected, AChosenNameWithoutExtensionGetsPngAndNeverOverwritesUnask
       {"no extension, taken", "taken", "taken.png", nullptr,
        "Not exporting to \"{}\": a file of that name already exists"},
       {"png, taken: the dialog asked", "asked.png", "asked.png", "asked.png", nullptr},
+      {"a backslash and a quote in the name", "back\\slash \"q\".png", nullptr, "back\\slash \"q\".png", nullptr},
   };
   select({add(NodeType::Value{1.0f})});
   ASSERT_TRUE(editor.settle());
