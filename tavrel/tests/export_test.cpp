@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -177,7 +179,13 @@ TEST_F(ExportSelected, ANodeBeingProcessedIsWaitedForBeforeItsDialog) {
   const auto graph = editor.main_graph();
   auto& service = editor.world().resource_mut<shell::DialogService>()->get_mut();
   service.dialogs = std::make_shared<ProbedDialogs>(service.dialogs, [&] {
+    // The engine's threads take the lock for moments; a lock the export kept would stay.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto live = graph->try_write();
+    while (!live && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      live = graph->try_write();
+    }
     locked_at_dialog = !live;
     if (live) state_at_dialog = (*live)->node_state(editor.node_id(combine)).value();
   });
