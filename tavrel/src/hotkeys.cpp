@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ecs/schedule.hpp"
+#include "tavrel/delete_tool.hpp"
 #include "tavrel/system_phase.hpp"
 
 namespace tavrel::hotkeys {
@@ -65,6 +66,13 @@ void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse
     // Ascending code order (the set's own), so several keys of one frame act reproducibly.
     const std::vector<ScanCode> codes(input->just_pressed.begin(), input->just_pressed.end());
     for (ScanCode code : codes) {
+      // Deleting ends no scan: each delete key pressed queues its own step.
+      if (code == sc::kX || code == sc::kDelete) {
+        undo::UndoCommandManager& m = manager.get_mut();
+        m.push_back(std::make_unique<delete_tool::DeleteSelected>());
+        m.push_back(std::make_unique<undo::Checkpoint>());
+        continue;
+      }
       if (const std::optional<ToolState> tool = tool_for(code, *input)) {
         (void)tool_state.set(*tool);
         input.get_mut().clear_just_pressed(code);
