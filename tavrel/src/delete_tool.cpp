@@ -20,9 +20,8 @@ void DeleteSelected::forward(ecs::World& world, undo::UndoCommandManager& manage
   std::vector<undo::UndoCommandBox> removals;
   {
     const auto graph = main_graph->get().graph->read();
-    for (auto [entity, id, transform] :
-         world.query<ecs::Entity, const shared::NodeIdComponent&, const ecs::Transform&,
-                     ecs::With<mouse_interaction::select::Selected>>()) {
+    for (auto [entity, id, transform] : world.query<ecs::Entity, const shared::NodeIdComponent&, const ecs::Transform&,
+                                                    ecs::With<mouse_interaction::select::Selected>>()) {
       auto node = graph->node(id.id);
       if (!node) {
         // Node entities and graph nodes come and go together; one that does not is left be.

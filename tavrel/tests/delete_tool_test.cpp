@@ -103,8 +103,7 @@ TEST(DeleteTool, ANodeEntityTheGraphDoesNotKnowIsSkippedWithAnError) {
   const NodeId kept = editor.node_id(editor.add_node(NodeType::Value{0.5f}, {0.0f, 0.0f}));
   const NodeId gone = editor.node_id(editor.add_node(NodeType::Value{0.5f}, {300.0f, 0.0f}));
   select(editor, {gone});
-  const ecs::Entity stray =
-      editor.world().spawn(ecs::Transform{}, shared::NodeIdComponent{NodeId{999}}, Selected{});
+  const ecs::Entity stray = editor.world().spawn(ecs::Transform{}, shared::NodeIdComponent{NodeId{999}}, Selected{});
   editor.tap_key(keys::kX);
   EXPECT_TRUE(editor.logged("Tried deleting a node that doesn't exist in the graph: 999"));
   EXPECT_FALSE(editor.node_entity(gone));
@@ -133,14 +132,14 @@ TEST(DeleteTool, TheDeleteKeysInOneFrameWithOtherKeys) {
     EditorFixture editor;
     auto queued = std::make_shared<std::vector<std::string>>();
     auto tool = std::make_shared<std::optional<ToolState>>();
-    editor.headless().app().add_system_set(phase_set(SystemPhase::Setup)
-                                               .with_system([queued, tool](ecs::Res<undo::UndoCommandManager> manager,
-                                                                           ecs::State<ToolState> state) {
-                                                 for (const auto& command : manager->command_queue) {
-                                                   queued->push_back(command->debug_text());
-                                                 }
-                                                 *tool = state.pending();
-                                               }));
+    editor.headless().app().add_system_set(
+        phase_set(SystemPhase::Setup)
+            .with_system([queued, tool](ecs::Res<undo::UndoCommandManager> manager, ecs::State<ToolState> state) {
+              for (const auto& command : manager->command_queue) {
+                queued->push_back(command->debug_text());
+              }
+              *tool = state.pending();
+            }));
     for (std::uint32_t code : c.keys) editor.press_key(code);
     editor.step();
     EXPECT_EQ(*queued, c.queued);
