@@ -28,7 +28,7 @@ TEST(Instruction, TheWelcomeStaysUntilTheFirstToolIsLeftThenTheHotkeysAreListed)
   editor.step(3);
   EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"Welcome to Tavrel!\n\nShift A: Add node\n"});
   // The lines of the tools that are not built here, as their modules add them at start.
-  for (const char* line : {"Tab: Edit active", "Shift A: Add node", "X: Delete selected"}) {
+  for (const char* line : {"Tab: Edit active", "Shift A: Add node"}) {
     tool_list(editor).lines.insert(line);
   }
   editor.step();
@@ -49,7 +49,7 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   editor.step();
   EXPECT_EQ(editor.headless().ui_texts(),
             std::vector<std::string>{"upper\nCtrl (Shift) E: Export outputs\nCtrl (Shift) Z: Undo & Redo\n"
-                                     "Shift Alt E: Export active\n"});
+                                     "Shift Alt E: Export active\nX: Delete selected\n"});
 }
 
 TEST(Instruction, TheHelpTextIsWhiteAtTheTopLeft) {
