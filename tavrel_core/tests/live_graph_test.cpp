@@ -139,6 +139,17 @@ TEST_F(LiveGraphTest, ConnectDirtiesCancelsAndTouches) {
   EXPECT_FALSE(g.connect(v, NodeId{99}, out, left));
 }
 
+TEST_F(LiveGraphTest, CheckConnectForetellsConnectAndChangesNothing) {
+  const auto [a, b, c] = chain();
+  g.take_changed_ids();
+  EXPECT_TRUE(g.check_connect(a, c, out, left));                                // occupied: replaced
+  EXPECT_EQ(g.check_connect(c, b, out, right).error(), CoreError::InvalidEdge);  // a cycle
+  EXPECT_EQ(g.take_changed_ids(), Ids{});
+  EXPECT_EQ(state(c), S::Clean);
+  EXPECT_FALSE(canceled(c));
+  EXPECT_EQ(g.node_graph().edges().size(), 2u);
+}
+
 TEST_F(LiveGraphTest, RemoveEdgeDropsOutputsBelowIt) {
   const auto [a, b, c] = chain();
   for (NodeId id : {a, b, c}) store_output(id);
