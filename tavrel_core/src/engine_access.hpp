@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "process_pack.hpp"
+#include "wakeup.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
@@ -36,7 +37,17 @@ class EngineAccess {
     return std::forward<F>(f)(*p.process_pack_);
   }
   // The engine's word that it has ended: registered graphs stop waiting.
-  static void mark_processing_stopped(TextureProcessor& p) { p.processing_stopped_->store(true); }
+  static void mark_processing_stopped(TextureProcessor& p) {
+    p.processing_stopped_->store(true);
+    p.state_wakeup_->notify();
+  }
+  static Wakeup& engine_wakeup(const TextureProcessor& p) { return *p.engine_wakeup_; }
+  static Wakeup& state_wakeup(const TextureProcessor& p) { return *p.state_wakeup_; }
+  static const std::shared_ptr<Wakeup>& shared_engine_wakeup(const TextureProcessor& p) { return p.engine_wakeup_; }
+  static void set_wakeups(LiveGraph& graph, std::shared_ptr<Wakeup> engine, std::shared_ptr<Wakeup> state) {
+    graph.engine_wakeup_ = std::move(engine);
+    graph.state_wakeup_ = std::move(state);
+  }
 };
 
 }  // namespace tavrel_core
