@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shared/parallel_rows.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::slot_image {
 
@@ -10,7 +11,7 @@ namespace {
 
 SharedContainer filled(Size size, float value) {
   return TransientBufferContainer::make_shared(
-      {size.width, size.height, std::vector<float>(size.pixel_count(), value)});
+      {size.width, size.height, shared::sample_buffer(size.pixel_count(), value)});
 }
 
 float clamp01(float v) {
@@ -124,7 +125,7 @@ Result<SlotImage> SlotImage::as_kind(bool want_rgba) const {
   const std::uint64_t readable =
       std::min({count, std::uint64_t((*reads)[0].samples.size()), std::uint64_t((*reads)[1].samples.size()),
                 std::uint64_t((*reads)[2].samples.size())});
-  std::vector<float> gray(count, 0.0f);
+  std::vector<float> gray = shared::sample_buffer(count);
   float* out = gray.data();
   shared::parallel_pieces(readable, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
     for (std::size_t i = first; i < last; ++i) out[i] = ((r[i] + g[i]) + b[i]) / 3.0f;

@@ -4,6 +4,7 @@
 
 #include "shared/image_file_error.hpp"
 #include "shared/parallel_rows.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::shared {
 
@@ -18,13 +19,13 @@ std::vector<TransientBuffer::Memory> deconstruct_image(const image_files::Decode
   const std::size_t total = image.pixels.size();
   for (std::size_t c = 0; c < std::min<std::size_t>(count, 4); ++c) {
     const std::size_t n = total > c ? (total - c + count - 1) / count : 0;
-    channels[c].samples.resize(n);
+    channels[c].samples = sample_buffer(n);
     float* out = channels[c].samples.data();
     parallel_pieces(n, samples_per_piece, [&](std::size_t first, std::size_t last) {
       for (std::size_t i = first; i < last; ++i) out[i] = static_cast<float>(bytes[i * count + c]) / 255.0f;
     });
   }
-  for (std::size_t c = count; c < 4; ++c) channels[c].samples.assign(pixels, c == 3 ? 1.0f : 0.0f);
+  for (std::size_t c = count; c < 4; ++c) channels[c].samples = sample_buffer(pixels, c == 3 ? 1.0f : 0.0f);
   return channels;
 }
 

@@ -10,6 +10,7 @@
 
 #include "image_files/image_files.hpp"
 #include "shared/parallel_rows.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::shared {
 
@@ -113,7 +114,7 @@ float clamp_unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 std::vector<float> horizontal_pass(std::span<const float> in, std::int64_t in_width, std::int64_t rows,
                                    const WeightTable& t, bool clamp) {
   const auto out_width = static_cast<std::int64_t>(t.first.size());
-  std::vector<float> out(static_cast<std::size_t>(out_width * rows));
+  std::vector<float> out = sample_buffer(static_cast<std::size_t>(out_width * rows));
   parallel_rows(static_cast<std::size_t>(rows), static_cast<std::size_t>(out_width * t.taps),
                 [&](std::size_t first_row, std::size_t last_row) {
   for (auto y = static_cast<std::int64_t>(first_row); y < static_cast<std::int64_t>(last_row); ++y) {
@@ -135,7 +136,7 @@ std::vector<float> horizontal_pass(std::span<const float> in, std::int64_t in_wi
 // Resizes `in` (width × source rows) along y, a whole row at a time so reads stay contiguous.
 std::vector<float> vertical_pass(std::span<const float> in, std::int64_t width, const WeightTable& t, bool clamp) {
   const auto out_rows = static_cast<std::int64_t>(t.first.size());
-  std::vector<float> out(static_cast<std::size_t>(width * out_rows));
+  std::vector<float> out = sample_buffer(static_cast<std::size_t>(width * out_rows));
   parallel_rows(static_cast<std::size_t>(out_rows), static_cast<std::size_t>(width * t.taps),
                 [&](std::size_t first_row, std::size_t last_row) {
   std::vector<float> acc(static_cast<std::size_t>(width));
