@@ -321,11 +321,17 @@ Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uin
 
   std::vector<Band> encoded(bands);
   std::atomic<bool> failed = false;
-  tbb::parallel_for(std::size_t{0}, bands, [&](std::size_t b) {
+  const auto encode_band = [&](std::size_t b) {
     const std::size_t first = b * band_rows;
     const std::size_t last = std::min(rows, first + band_rows);
     if (!deflate_band(rgba.data(), stride, first, last, b + 1 == bands, encoded[b])) failed = true;
-  });
+  };
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer cannot see oneTBB's own synchronisation: the bands go one by one.
+  for (std::size_t b = 0; b < bands; ++b) encode_band(b);
+#else
+  tbb::parallel_for(std::size_t{0}, bands, encode_band);
+#endif
   if (failed) return std::unexpected(Error::image("cannot save PNG: out of memory"));
 
   std::size_t total = 8 + 25 + 12 + 6;

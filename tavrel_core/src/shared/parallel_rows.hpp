@@ -13,12 +13,21 @@ namespace tavrel_core::shared {
 // it to another thread costs little next to the work.
 inline constexpr std::size_t samples_per_piece = std::size_t{1} << 15;
 
+// ThreadSanitizer cannot see the synchronisation inside the uninstrumented oneTBB library
+// and takes its hand-over of a piece to another thread for a race; under it the pieces run
+// on the calling thread, so that what it reports is about our own threads.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool parallel_pieces_allowed = false;
+#else
+inline constexpr bool parallel_pieces_allowed = true;
+#endif
+
 // Calls body(first, last) on pieces covering [0, count), each at least `grain` long, on
 // any threads of the pool; a count not above `grain` runs on the calling thread alone.
 template <class Body>
 void parallel_pieces(std::size_t count, std::size_t grain, const Body& body) {
   if (count == 0) return;
-  if (count <= grain) {
+  if (count <= grain || !parallel_pieces_allowed) {
     body(std::size_t{0}, count);
     return;
   }
