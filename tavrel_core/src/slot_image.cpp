@@ -1,5 +1,6 @@
 #include "tavrel_core/slot_image.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shared/parallel_rows.hpp"
@@ -101,6 +102,11 @@ Result<SlotImage> SlotImage::from_rgb(std::vector<TransientBuffer::Memory> chann
 Size SlotImage::size() const {
   if (const Gray* g = gray()) return g->channel->size;
   return rgba()->channels[0]->size;
+}
+
+bool SlotImage::lost() const {
+  const auto channels = buffers();
+  return std::any_of(channels.begin(), channels.end(), [](const SharedContainer& c) { return c->lost(); });
 }
 
 std::vector<SharedContainer> SlotImage::buffers() const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -73,6 +74,8 @@ class TextureProcessor {
   std::shared_ptr<Wakeup> engine_wakeup_;
   // Wakes the graphs' readers: stored results, the end of processing.
   std::shared_ptr<Wakeup> state_wakeup_;
+  // Tests' seam in every worker before it reads its inputs (`EngineAccess`).
+  std::function<void(const SharedLiveGraph&, NodeId)> before_worker_reads_;
   std::thread engine_thread_;
   std::thread storage_thread_;
   std::once_flag stopped_once_;
