@@ -5,8 +5,8 @@
 
 #include "figures.hpp"
 #include "fixtures.hpp"
+#include "node/process_shared.hpp"
 #include "tavrel_core/live_graph.hpp"
-#include "tavrel_core/node/process_shared.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
 namespace tavrel_benches {

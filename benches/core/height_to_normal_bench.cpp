@@ -2,8 +2,8 @@
 
 #include "figures.hpp"
 #include "fixtures.hpp"
-#include "tavrel_core/node/height_to_normal.hpp"
-#include "tavrel_core/node/process_shared.hpp"
+#include "node/process_context.hpp"
+#include "node/process_shared.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -14,9 +14,11 @@ void BM_HeightToNormal(benchmark::State& state) {
       tavrel_core::Node::with_id(tavrel_core::NodeType::HeightToNormal{}, tavrel_core::NodeId{1});
   const std::vector<tavrel_core::SharedSlotData> inputs = {tavrel_core::node::process_shared::slot_data(
       gray_noise(side, 1), node.node_id, node.node_type.input_slot_with_name("input")->slot_id)};
-  const std::atomic<bool> shutdown{false};
+  const tavrel_core::node::node_type::Processor processor;
+  const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
+  const auto& kind = *node.node_type.as<tavrel_core::NodeType::HeightToNormal>();
   for (auto _ : state) {
-    auto out = tavrel_core::node::height_to_normal::process(shutdown, inputs, node);
+    auto out = kind.process(context);
     if (!out || out->size() != 1) {
       state.SkipWithError("no normal map");
       break;

@@ -11,7 +11,7 @@
 #include "figures.hpp"
 #include "fixtures.hpp"
 #include "image_files/image_files.hpp"
-#include "tavrel_core/node/write.hpp"
+#include "node/process_context.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -103,8 +103,11 @@ void BM_WritePngRgba(benchmark::State& state) {
   const auto path = folder.path() / "out.png";
   const std::vector<tavrel_core::SharedSlotData> inputs = {std::make_shared<const tavrel_core::SlotData>(
       tavrel_core::SlotData{rgba_picture(), tavrel_core::NodeId{1}, tavrel_core::SlotId{0}})};
+  const tavrel_core::Node node = tavrel_core::Node::with_id(tavrel_core::NodeType::Write{path}, tavrel_core::NodeId{1});
+  const tavrel_core::node::node_type::Processor processor;
+  const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
   for (auto _ : state) {
-    auto out = tavrel_core::node::write::process(inputs, path);
+    auto out = node.node_type.as<tavrel_core::NodeType::Write>()->process(context);
     if (!out) {
       state.SkipWithError("write failed");
       break;

@@ -1,6 +1,4 @@
 // The live graph's bookkeeping on a diamond lattice of 1 × 1 Mix nodes: node (i, j) of a
-
-#include "engine_access.hpp"
 // side × side grid takes (i - 1, j) on "left" and (i, j - 1) on "right", so the top node
 // reaches the bottom one along very many paths. Marking the top `Dirty` and finding what
 // is processable for the bottom node must cost the same per node whatever the side.
@@ -8,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine_access.hpp"
 #include "figures.hpp"
 #include "tavrel_core/live_graph.hpp"
 

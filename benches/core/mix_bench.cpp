@@ -2,8 +2,8 @@
 
 #include "figures.hpp"
 #include "fixtures.hpp"
-#include "tavrel_core/node/mix.hpp"
-#include "tavrel_core/node/process_shared.hpp"
+#include "node/process_context.hpp"
+#include "node/process_shared.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -15,14 +15,18 @@ using tavrel_core::SharedSlotData;
 
 void BM_Mix(benchmark::State& state, MixType mix_type) {
   constexpr Size side{kernel_side, kernel_side};
-  const NodeType kind = NodeType::Mix{mix_type};
-  const NodeId id{1};
+  const NodeType::Mix mix{mix_type};
+  const tavrel_core::Node node = tavrel_core::Node::with_id(mix, NodeId{1});
+  const NodeType& kind = node.node_type;
+  const NodeId id = node.node_id;
   const std::vector<SharedSlotData> inputs = {
       tavrel_core::node::process_shared::slot_data(gray_noise(side, 1), id, kind.input_slot_with_name("left")->slot_id),
       tavrel_core::node::process_shared::slot_data(gray_noise(side, 2), id,
                                                    kind.input_slot_with_name("right")->slot_id)};
+  const tavrel_core::node::node_type::Processor processor;
+  const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
   for (auto _ : state) {
-    auto out = tavrel_core::node::mix::process(inputs, kind, mix_type, id);
+    auto out = mix.process(context);
     if (!out) {
       state.SkipWithError("mix failed");
       break;

@@ -2,7 +2,7 @@
 
 #include "figures.hpp"
 #include "fixtures.hpp"
-#include "tavrel_core/shared/resample.hpp"
+#include "shared/resample.hpp"
 
 namespace tavrel_benches {
 namespace {

@@ -11,9 +11,9 @@
 #include <fmt/core.h>
 
 #include "engine_access.hpp"
-#include "tavrel_core/node/graph.hpp"
+#include "node/nested_graph.hpp"
+#include "node/process_node.hpp"
 #include "tavrel_core/node/node_type.hpp"
-#include "tavrel_core/node/process_node.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
 namespace tavrel_core::engine {
@@ -211,7 +211,7 @@ void node_worker(WorkerInput input, ResultSender sender) {
   node::node_type::Processor processor{EngineAccess::shutdown(*input.processor), {}};
   processor.process_graph = [&input, cancel = input.node.cancel](std::vector<SharedSlotData> inputs,
                                                                  const NodeGraph& nested, NodeId node_id) {
-    return node::graph::process(inputs, nested, node_id, input.processor, cancel);
+    return node::nested_graph::run(inputs, nested, node_id, input.processor, cancel);
   };
   try {
     result = node::node_type::process_node(std::move(input.node), input.inputs, input.node_datas, input.input_datas,

@@ -89,6 +89,11 @@ Result<void> LiveGraph::can_connect(NodeId output_node, NodeId input_node, SlotI
   return node_graph_.can_connect(output_node, input_node, output_slot, input_slot);
 }
 
+Result<void> LiveGraph::check_connect(NodeId output_node, NodeId input_node, SlotId output_slot,
+                                      SlotId input_slot) const {
+  return node_graph_.check_connect(output_node, input_node, output_slot, input_slot);
+}
+
 std::vector<NodeId> LiveGraph::processable_nodes(NodeId id) const { return processable_nodes(std::span(&id, 1)); }
 
 std::vector<NodeId> LiveGraph::processable_nodes(std::span<const NodeId> ids) const {

@@ -108,7 +108,8 @@ Result<void> NodeGraph::can_connect(NodeId output_node, NodeId input_node, SlotI
   return {};
 }
 
-Result<Edge> NodeGraph::connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) {
+Result<void> NodeGraph::check_connect(NodeId output_node, NodeId input_node, SlotId output_slot,
+                                      SlotId input_slot) const {
   const Node* out = node(output_node);
   const Node* in = node(input_node);
   if (out == nullptr || in == nullptr) return std::unexpected(CoreError::InvalidNodeId);
@@ -119,7 +120,13 @@ Result<Edge> NodeGraph::connect(NodeId output_node, NodeId input_node, SlotId ou
   if (!slot_types_connect(out_info->slot_type, in_info->slot_type)) return std::unexpected(CoreError::InvalidSlotType);
   // A cycle would make processing wait on itself for ever.
   if (reaches(input_node, output_node)) return std::unexpected(CoreError::InvalidEdge);
+  return {};
+}
 
+Result<Edge> NodeGraph::connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) {
+  if (auto ok = check_connect(output_node, input_node, output_slot, input_slot); !ok) {
+    return std::unexpected(ok.error());
+  }
   (void)disconnect_slot(input_node, Side::Input, input_slot);
   Edge edge{output_node, input_node, output_slot, input_slot};
   edges_.push_back(edge);

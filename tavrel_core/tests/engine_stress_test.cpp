@@ -1,6 +1,4 @@
 // Random edits while the processor runs. Whatever the timing, every node must end `Clean`
-
-#include "engine_access.hpp"
 // with exactly the pixels a fresh, unhurried run of the final graph gives.
 
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "engine_access.hpp"
 #include "tavrel_core/texture_processor.hpp"
 #include "temp_folder.hpp"
 

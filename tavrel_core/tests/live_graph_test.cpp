@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
+
+#include "eventually.hpp"
 
 namespace tavrel_core::live_graph {
 namespace {
 
-using namespace std::chrono_literals;
 using S = NodeState;
 using Ids = std::vector<NodeId>;
 
@@ -133,6 +137,17 @@ TEST_F(LiveGraphTest, ConnectDirtiesCancelsAndTouches) {
   EXPECT_FALSE(canceled(c));
   EXPECT_TRUE(g.node_graph().node(v)->priority->touched.load());
   EXPECT_FALSE(g.connect(v, NodeId{99}, out, left));
+}
+
+TEST_F(LiveGraphTest, CheckConnectForetellsConnectAndChangesNothing) {
+  const auto [a, b, c] = chain();
+  g.take_changed_ids();
+  EXPECT_TRUE(g.check_connect(a, c, out, left));                                // occupied: replaced
+  EXPECT_EQ(g.check_connect(c, b, out, right).error(), CoreError::InvalidEdge);  // a cycle
+  EXPECT_EQ(g.take_changed_ids(), Ids{});
+  EXPECT_EQ(state(c), S::Clean);
+  EXPECT_FALSE(canceled(c));
+  EXPECT_EQ(g.node_graph().edges().size(), 2u);
 }
 
 TEST_F(LiveGraphTest, RemoveEdgeDropsOutputsBelowIt) {
@@ -275,25 +290,44 @@ TEST_F(SharedGraphTest, TryBufferRgbaLinear) {
   EXPECT_TRUE(graph->write()->take_changed_ids().empty());
 }
 
+// Whether the thread `tid` of this process sleeps in the kernel, as one waiting for a lock does.
+bool blocked(pid_t tid) {
+  std::ifstream stat(fmt::format("/proc/self/task/{}/stat", tid));
+  const std::string text{std::istreambuf_iterator<char>(stat), {}};
+  // The state follows the parenthesised thread name.
+  const auto name_end = text.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] == 'S';
+}
+
+// The caller does not wait for the lock to tell it is busy, only to request the node: the
+// holder lets go once the caller blocks. Blocked too early (inside the sanitizer's runtime,
+// say), the lock was not busy when tried: tried again with a new node.
 TEST_F(SharedGraphTest, TryBufferRgbaLinearOnABusyLockStillRequests) {
-  const NodeId dirty = add(S::Dirty);
-  std::atomic<bool> holding{false};
-  std::thread holder([&] {
-    auto guard = graph->read();
-    holding = true;
-    std::this_thread::sleep_for(20ms);
-  });
-  while (!holding) std::this_thread::yield();
-  EXPECT_EQ(LiveGraph::try_buffer_rgba_linear(graph, dirty, out).error(), CoreError::UnableToLock);
-  holder.join();
-  EXPECT_EQ(state(dirty), S::Requested);
+  const pid_t caller = ::gettid();
+  bool seen_busy = false;
+  for (int attempt = 0; attempt < 20 && !seen_busy; ++attempt) {
+    const NodeId dirty = add(S::Dirty);
+    std::atomic<bool> holding{false};
+    std::thread holder([&] {
+      auto guard = graph->read();
+      holding = true;
+      EXPECT_TRUE(tavrel_core::testing::eventually([&] { return blocked(caller); }));
+    });
+    // Spinning, not sleeping: the holder takes any sleep of the caller's for the blocked call.
+    while (!holding) std::this_thread::yield();
+    const auto result = LiveGraph::try_buffer_rgba_linear(graph, dirty, out);
+    holder.join();
+    EXPECT_EQ(state(dirty), S::Requested);
+    seen_busy = !result && result.error() == CoreError::UnableToLock;
+  }
+  EXPECT_TRUE(seen_busy);
 }
 
 TEST_F(SharedGraphTest, AwaitCleanReadReturnsTheReadLockHeld) {
   const NodeId id = add(S::Dirty);
   // Stands in for the engine: takes the node once a reader waits for it.
   std::thread engine([graph = graph, id] {
-    while (graph->read()->node_state(id) != S::Prioritised) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(tavrel_core::testing::eventually([&] { return graph->read()->node_state(id) == S::Prioritised; }));
     (void)EngineAccess::write_state(*graph->write(), id, S::Clean);
   });
   auto guard = LiveGraph::await_clean_read(graph, id);
@@ -313,19 +347,24 @@ TEST_F(SharedGraphTest, AwaitCleanReadGivesUp) {
   auto stopped = std::make_shared<std::atomic<bool>>(false);
   graph->write()->set_stop_signal(stopped);
   const SharedLiveGraph processor_handle = graph;
+  // Each thread acts once the caller waits, which it shows by prioritising the node.
+  const auto waited_for = [&](NodeId n) {
+    return tavrel_core::testing::eventually([&] { return state(n) == S::Prioritised; });
+  };
   std::thread stop([&] {
-    std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(waited_for(id));
     stopped->store(true);
   });
   EXPECT_EQ(LiveGraph::await_clean_read(graph, id).error(), CoreError::NodeProcessing);
   stop.join();
 
-  std::thread remove([&] {
-    std::this_thread::sleep_for(10ms);
-    graph->write()->remove_node(id);
-  });
   stopped->store(false);
-  EXPECT_EQ(LiveGraph::await_clean_read(graph, id).error(), CoreError::InvalidNodeId);
+  const NodeId removed = add(S::Dirty);
+  std::thread remove([&] {
+    EXPECT_TRUE(waited_for(removed));
+    graph->write()->remove_node(removed);
+  });
+  EXPECT_EQ(LiveGraph::await_clean_read(graph, removed).error(), CoreError::InvalidNodeId);
   remove.join();
 }
 

@@ -92,11 +92,17 @@ TEST_F(Wired, ConnectFollowsTheSlotRules) {
   };
   ASSERT_TRUE(g.connect(separate, combine, SlotId{0}, SlotId{0}));
   for (const auto& f : failures) {
+    // The read-only check foretells each refusal.
+    EXPECT_EQ(g.check_connect(f.out, f.in, SlotId{f.out_slot}, SlotId{f.in_slot}).error(), f.error);
     EXPECT_EQ(g.connect(f.out, f.in, SlotId{f.out_slot}, SlotId{f.in_slot}).error(), f.error);
   }
   EXPECT_EQ(g.edges().size(), 1u);
+  EXPECT_TRUE(g.check_connect(value, mix, SlotId{0}, SlotId{1}));
+  EXPECT_EQ(g.edges().size(), 1u);
   EXPECT_TRUE(g.connect(value, mix, SlotId{0}, SlotId{1}));
   EXPECT_TRUE(g.connect(mix, combine, SlotId{0}, SlotId{3}));  // mixed output into a gray input
+  // An occupied input slot is no refusal: connect replaces its edge.
+  EXPECT_TRUE(g.check_connect(value, combine, SlotId{0}, SlotId{3}));
 }
 
 TEST_F(Wired, CyclesAreRefusedAndLeaveTheGraphAlone) {

@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "eventually.hpp"
 #include "temp_folder.hpp"
 
 namespace tavrel_core {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 using T = NodeType;
 
 constexpr SlotId slot0{0};
@@ -35,17 +36,6 @@ class ProcessorTest : public ::testing::Test {
     }
     EXPECT_TRUE(processor->add_graph(graph));
     return graph;
-  }
-
-  // Polls until `done` holds; false when it still does not after a generous bound.
-  template <class F>
-  static bool eventually(F done, std::chrono::milliseconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(100us);
-    }
-    return true;
   }
 
   static std::optional<NodeState> state(const SharedLiveGraph& graph, NodeId id) {
@@ -77,6 +67,16 @@ class ProcessorTest : public ::testing::Test {
   static NodeId add(const SharedLiveGraph& graph, Node node) { return graph->write()->add_node(std::move(node)); }
   static void connect(const SharedLiveGraph& graph, NodeId from, NodeId to, SlotId in = slot0, SlotId out = slot0) {
     ASSERT_TRUE(graph->write()->connect(from, to, out, in));
+  }
+  // Adds `node` with its inputs (producer, input slot) wired under one lock. A `Graph` node
+  // run before it is wired hands its nested input nodes no image: an error that stops all
+  // processing.
+  static NodeId add_wired(const SharedLiveGraph& graph, Node node,
+                          std::initializer_list<std::pair<NodeId, SlotId>> inputs) {
+    auto g = graph->write();
+    const NodeId id = g->add_node(std::move(node));
+    for (const auto& [from, slot] : inputs) EXPECT_TRUE(g->connect(from, id, slot0, slot));
+    return id;
   }
 };
 
@@ -211,7 +211,14 @@ TEST_F(ProcessorTest, WithoutAutoUpdateOnlyWhatIsAskedForIsComputed) {
   const NodeId out = add(graph, Node(T::OutputGray{"out"}));
   const NodeId other = add(graph, Node(T::Value{1}));
   connect(graph, value, out);
-  std::this_thread::sleep_for(20ms);
+  // A chain of another graph computed on the same processor: its passes have seen this graph
+  // too, and left it alone.
+  auto witness = new_graph();
+  const NodeId witness_value = add(witness, Node(T::Value{0.25f}));
+  const NodeId witness_out = add(witness, Node(T::OutputGray{"out"}));
+  connect(witness, witness_value, witness_out);
+  ASSERT_EQ(clean_sample(witness, witness_out), 0.25f);
+  EXPECT_EQ(state(graph, value), NodeState::Dirty);
   EXPECT_EQ(state(graph, out), NodeState::Dirty);
   auto read = LiveGraph::await_clean_read(graph, out);
   ASSERT_TRUE(read);
@@ -236,8 +243,7 @@ TEST_F(ProcessorTest, MoreWaitingNestedGraphsThanProcessorsStillFinish) {
   const NodeId value = add(graph, Node(T::Value{0.25f}));
   std::vector<NodeId> nested;
   for (std::size_t i = 0; i < texture_processor::processor_count() + 2; ++i) {
-    nested.push_back(add(graph, graph_node(pass_through_gray())));
-    connect(graph, value, nested.back(), SlotId{0});
+    nested.push_back(add_wired(graph, graph_node(pass_through_gray()), {{value, SlotId{0}}}));
   }
   for (NodeId id : nested) EXPECT_EQ(clean_sample(graph, id, SlotId{1}), 0.25f);
 }
@@ -251,9 +257,8 @@ TEST_F(ProcessorTest, APassThroughNestedGraphSharesItsInputsBuffers) {
   auto graph = new_graph();
   const NodeId red = add(graph, Node(T::Value{0.5f}));
   const NodeId combine = add(graph, Node(T::CombineRgba{}));
-  const NodeId nested = add(graph, graph_node(inner));
   connect(graph, red, combine);
-  connect(graph, combine, nested, SlotId{4});
+  const NodeId nested = add_wired(graph, graph_node(inner), {{combine, SlotId{4}}});
   ASSERT_TRUE(clean_sample(graph, nested, SlotId{9}));
   auto g = graph->read();
   auto source = g->slot_data(combine, slot0);
@@ -274,9 +279,7 @@ TEST_F(ProcessorTest, NestedInputsGoByTheirSlotAndOutputsComeInNodeOrder) {
   auto graph = new_graph();
   const NodeId low = add(graph, Node(T::Value{0.125f}));
   const NodeId high = add(graph, Node(T::Value{0.875f}));
-  const NodeId nested = add(graph, graph_node(inner));
-  connect(graph, high, nested, SlotId{2});
-  connect(graph, low, nested, SlotId{5});
+  const NodeId nested = add_wired(graph, graph_node(inner), {{high, SlotId{2}}, {low, SlotId{5}}});
   EXPECT_EQ(clean_sample(graph, nested, SlotId{7}), 0.125f);
   auto outputs = graph->read()->node_slot_datas(nested);
   ASSERT_EQ(outputs.size(), 2u);

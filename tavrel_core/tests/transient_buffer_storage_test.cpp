@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "eventually.hpp"
 #include "tavrel_core/slot_image.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 #include "temp_folder.hpp"
@@ -15,6 +16,7 @@ namespace tavrel_core::transient_buffer {
 namespace {
 
 using namespace std::chrono_literals;
+using tavrel_core::testing::eventually;
 using tavrel_core::testing::file_names;
 using tavrel_core::testing::TempFolder;
 
@@ -32,15 +34,25 @@ class Storage : public ::testing::Test {
   static std::filesystem::path path_of(const SharedContainer& c) { return c->transient_buffer->read()->stored()->path; }
   std::vector<std::string> cache_files() const { return file_names(temp.path() / "tavrel_cache"); }
 
-  // Calls `fn` on a thread of its own while passes run, until it returns.
+  // Whether a reader waits for `c` on disk, which only a pass can bring back.
+  static bool awaited(const SharedContainer& c) {
+    auto buffer = c->transient_buffer->read();
+    const TransientBuffer::Stored* on_disk = buffer->stored();
+    return on_disk != nullptr && on_disk->requested.load() && on_disk->lost.load() == 0;
+  }
+
+  // Calls `fn` on a thread of its own until it returns, running a pass whenever it waits for
+  // `c`. None runs once `c` is back, so nothing swaps it out again before the caller looks.
   template <class Fn>
-  static auto during_passes(const std::shared_ptr<LockedTransientBufferStorage>& storage, Fn fn) {
+  static auto read_during_passes(const std::shared_ptr<LockedTransientBufferStorage>& storage, const SharedContainer& c,
+                                 Fn fn) {
     auto result = std::async(std::launch::async, fn);
-    for (int i = 0; i < 5000 && result.wait_for(0ms) != std::future_status::ready; ++i) {
-      pass(storage);
-      std::this_thread::sleep_for(1ms);
-    }
-    if (result.wait_for(0ms) != std::future_status::ready) {
+    const bool finished = eventually([&] {
+      if (result.wait_for(0ms) == std::future_status::ready) return true;
+      if (awaited(c)) pass(storage);
+      return false;
+    });
+    if (!finished) {
       std::fputs("reader never finished\n", stderr);
       std::abort();
     }
@@ -84,7 +96,8 @@ TEST_F(Storage, ReadBringsABufferBackWhichIsSwappedOutAgainAfterwards) {
   const auto first_file = path_of(held).filename().string();
   EXPECT_EQ(cache_files(), std::vector<std::string>{first_file});
 
-  const auto samples = during_passes(storage, [&] { return TransientBuffer::read(held->transient_buffer).value()->memory()->samples; });
+  const auto samples = read_during_passes(
+      storage, held, [&] { return TransientBuffer::read(held->transient_buffer).value()->memory()->samples; });
   EXPECT_EQ(samples, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f}));
   EXPECT_FALSE(stored(held));
   EXPECT_TRUE(cache_files().empty());
@@ -169,7 +182,8 @@ TEST_F(Storage, ADamagedFileReachesTheReaderAsAnErrorAndIsNotRetried) {
     f.seekp(7);
     f.put('\x55');
   }
-  const auto read = during_passes(storage, [&] { return TransientBuffer::read(held->transient_buffer).error(); });
+  const auto read =
+      read_during_passes(storage, held, [&] { return TransientBuffer::read(held->transient_buffer).error(); });
   EXPECT_EQ(read.kind(), CoreError::Io);
   EXPECT_FALSE(std::filesystem::exists(path));
 
@@ -189,9 +203,10 @@ TEST_F(Storage, ShutdownEndsTheThreadKeepsFilesAndFailsWaitingReaders) {
   const auto held = channel(2, 2);
   queue(storage, held);
   std::thread thread(TransientBufferStorage::run, storage);
-  while (!stored(held)) std::this_thread::sleep_for(1ms);
+  const bool swapped_out = eventually([&] { return stored(held); });
   shutdown->store(true);
   thread.join();
+  ASSERT_TRUE(swapped_out);
   EXPECT_EQ(cache_files().size(), 1u);
   const auto read = TransientBuffer::read(held->transient_buffer);
   ASSERT_FALSE(read);
@@ -242,7 +257,11 @@ TEST_F(Storage, ReadersOfImagesMakeProgressAtThresholdZero) {
       if (!stored(c)) return false;
     return true;
   };
-  while (!all_stored()) std::this_thread::sleep_for(1ms);
+  if (!eventually(all_stored)) {
+    shutdown->store(true);
+    storage_thread.join();
+    FAIL() << "the storage thread never swapped everything out";
+  }
 
   std::atomic<int> wrong{0};
   std::atomic<int> done{0};
@@ -257,9 +276,7 @@ TEST_F(Storage, ReadersOfImagesMakeProgressAtThresholdZero) {
       ++done;
     });
   }
-  const auto deadline = std::chrono::steady_clock::now() + 120s;
-  while (done.load() < 8 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  if (done.load() < 8) {
+  if (!eventually([&] { return done.load() == 8; }, 120s)) {
     std::fputs("readers made no progress against the storage thread\n", stderr);
     std::abort();
   }

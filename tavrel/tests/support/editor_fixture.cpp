@@ -18,6 +18,7 @@
 #include "tavrel/random_source.hpp"
 #include "tavrel/shared.hpp"
 #include "tavrel/sync_graph.hpp"
+#include "tavrel/undo/node.hpp"
 
 namespace tavrel::test {
 
@@ -173,6 +174,32 @@ undo::UndoCommandManager& EditorFixture::manager() {
 
 void EditorFixture::queue(undo::UndoCommandBox command) { manager().push_back(std::move(command)); }
 
+void EditorFixture::apply(std::vector<undo::UndoCommandBox> commands) {
+  for (auto& command : commands) queue(std::move(command));
+  queue(std::make_unique<undo::Checkpoint>());
+  step();
+}
+
+bool EditorFixture::undo_step() {
+  undo::UndoCommandManager& m = manager();
+  if (m.undo_stack.empty()) return false;
+  undo::UndoCommandBox entry = std::move(m.undo_stack.back());
+  m.undo_stack.pop_back();
+  entry->backward(world(), m);
+  m.redo_stack.push_back(std::move(entry));
+  return true;
+}
+
+bool EditorFixture::redo_step() {
+  undo::UndoCommandManager& m = manager();
+  if (m.redo_stack.empty()) return false;
+  undo::UndoCommandBox entry = std::move(m.redo_stack.back());
+  m.redo_stack.pop_back();
+  entry->forward(world(), m);
+  m.undo_stack.push_back(std::move(entry));
+  return true;
+}
+
 ecs::Entity EditorFixture::spawn_node(tavrel_core::NodeType node_type, ecs::Vec2 at) {
   return spawn_node(tavrel_core::Node(std::move(node_type)), at);
 }
@@ -180,6 +207,18 @@ ecs::Entity EditorFixture::spawn_node(tavrel_core::NodeType node_type, ecs::Vec2
 ecs::Entity EditorFixture::spawn_node(tavrel_core::Node node, ecs::Vec2 at) {
   node.node_id = main_graph()->write()->new_id();
   return sync_graph::spawn_gui_node(world(), std::move(node), at.x, at.y);
+}
+
+ecs::Entity EditorFixture::add_node(tavrel_core::NodeType node_type, ecs::Vec2 at) {
+  tavrel_core::Node node(std::move(node_type));
+  node.node_id = main_graph()->write()->new_id();
+  const tavrel_core::NodeId id = node.node_id;
+  std::vector<undo::UndoCommandBox> commands;
+  commands.push_back(std::make_unique<undo::node::AddNode>(std::move(node), at));
+  apply(std::move(commands));
+  const std::optional<ecs::Entity> entity = node_entity(id);
+  if (!entity) throw std::runtime_error("AddNode spawned no entity");
+  return *entity;
 }
 
 std::optional<ecs::Entity> EditorFixture::node_entity(tavrel_core::NodeId id) {
@@ -208,6 +247,14 @@ std::vector<ecs::Entity> EditorFixture::children(ecs::Entity node) {
   const auto* children = world().get<ecs::Children>(node);
   return children ? children->entities : std::vector<ecs::Entity>{};
 }
+
+std::vector<std::pair<ecs::Entity, sync_graph::Edge>> EditorFixture::edge_sprites() {
+  std::vector<std::pair<ecs::Entity, sync_graph::Edge>> sprites;
+  for (auto [entity, edge] : world().query<ecs::Entity, const sync_graph::Edge&>()) sprites.emplace_back(entity, edge);
+  return sprites;
+}
+
+std::vector<tavrel_core::Edge> EditorFixture::graph_edges() { return main_graph()->read()->node_graph().edges(); }
 
 const std::vector<LogLine>& EditorFixture::logs() const { return sink_->lines(); }
 

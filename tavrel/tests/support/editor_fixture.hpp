@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <spdlog/common.h>
@@ -30,6 +31,7 @@
 #include "shell/headless.hpp"
 #include "shell/input_events.hpp"
 #include "tavrel/scan_code_input.hpp"
+#include "tavrel/sync_graph.hpp"
 #include "tavrel/thumbnail.hpp"
 #include "tavrel/tool_state.hpp"
 #include "tavrel/workspace.hpp"
@@ -127,17 +129,28 @@ class EditorFixture {
   // Commands, applied at the end of the next frame's update stage.
   void queue(undo::UndoCommandBox command);
   undo::UndoCommandManager& manager();
+  // Queues the commands and a `Checkpoint`, and runs the frame that applies them.
+  void apply(std::vector<undo::UndoCommandBox> commands);
+  // The top undo step reverted onto the redo stack, or the top redo step applied back onto
+  // the undo stack, as undo and redo move them; false when there is none.
+  bool undo_step();
+  bool redo_step();
 
   // The graph view.
   // A node added under a fresh id straight through `sync_graph::spawn_gui_node`.
   ecs::Entity spawn_node(tavrel_core::NodeType node_type, ecs::Vec2 at);
   ecs::Entity spawn_node(tavrel_core::Node node, ecs::Vec2 at);
+  // A node added under a fresh id through `AddNode` as one undo step (one frame).
+  ecs::Entity add_node(tavrel_core::NodeType node_type, ecs::Vec2 at);
   std::optional<ecs::Entity> node_entity(tavrel_core::NodeId id);
   tavrel_core::NodeId node_id(ecs::Entity node);
   std::optional<thumbnail::ThumbnailState> thumbnail_state(ecs::Entity node);
   std::optional<tavrel_core::NodeState> node_state(ecs::Entity node);
   // The node's children in order (label, thumbnail, input slots, output slots, ...).
   std::vector<ecs::Entity> children(ecs::Entity node);
+  // The edge sprites in spawn order, and the main graph's edges in its own order.
+  std::vector<std::pair<ecs::Entity, sync_graph::Edge>> edge_sprites();
+  std::vector<tavrel_core::Edge> graph_edges();
 
   // The editor's log lines since the start or the last clear.
   const std::vector<LogLine>& logs() const;

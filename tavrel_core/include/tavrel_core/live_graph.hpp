@@ -64,6 +64,8 @@ class LiveGraph {
   std::vector<SharedSlotData> node_slot_datas(NodeId id) const;
   std::vector<NodeId> output_ids() const;
   Result<void> can_connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) const;
+  // Whether `connect` would accept the edge (slot types and cycles included); changes nothing.
+  Result<void> check_connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) const;
   // The nodes the engine can start now on behalf of this one, ascending.
   std::vector<NodeId> processable_nodes(NodeId id) const;
   // The union of `processable_nodes` of every id, ascending; an ancestor shared by several

@@ -64,6 +64,9 @@ class NodeGraph {
 
   // Checks that both nodes and slots exist and that the input slot is free; not the types.
   Result<void> can_connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) const;
+  // Whether `connect` would accept the edge, changing nothing: both nodes and slots exist,
+  // the slot types connect and no cycle closes. An occupied input slot is no refusal.
+  Result<void> check_connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot) const;
   // Connects, replacing the edge in an occupied input slot. `InvalidEdge` when the edge would
   // close a cycle (an edge from a node to itself included).
   Result<Edge> connect(NodeId output_node, NodeId input_node, SlotId output_slot, SlotId input_slot);

@@ -2,13 +2,19 @@
 
 #include <array>
 
-#include "tavrel_core/node/process_shared.hpp"
+#include "node/process_context.hpp"
+#include "node/process_shared.hpp"
 
 namespace tavrel_core::node::combine_rgba {
 
-std::vector<SharedSlotData> process(std::span<const SharedSlotData> inputs, const NodeType& kind,
-                                   NodeId node_id) {
-  const Size size = inputs.empty() ? Size{1, 1} : inputs.front()->slot_image.size();
+std::vector<SlotInfo> CombineRgba::input_slots() const { return process_shared::rgba_channel_slots(); }
+std::vector<SlotInfo> CombineRgba::output_slots() const {
+  return process_shared::single_slot("output", SlotType::Rgba);
+}
+std::string CombineRgba::label() const { return "CombineRgba"; }
+
+Result<node_type::Outputs> CombineRgba::process(const node_type::ProcessContext& context) const {
+  const Size size = context.inputs.empty() ? Size{1, 1} : context.inputs.front()->slot_image.size();
   auto filled = [&](float value) {
     return TransientBufferContainer::make_shared({size.width, size.height, std::vector<float>(size.pixel_count(), value)});
   };
@@ -16,7 +22,7 @@ std::vector<SharedSlotData> process(std::span<const SharedSlotData> inputs, cons
   std::array<transient_buffer::SharedContainer, 4> channels;
   transient_buffer::SharedContainer zero;
   for (std::size_t c = 0; c < 4; ++c) {
-    const SharedSlotData input = process_shared::input_slot_data(inputs, kind, names[c]);
+    const SharedSlotData input = context.input(names[c]);
     if (input) {
       // An RGBA image can arrive from a `Mix` of RGBA images, a wiring the slot types
       // allow: the slot takes that image's channel of its own colour rather than failing,
@@ -30,7 +36,7 @@ std::vector<SharedSlotData> process(std::span<const SharedSlotData> inputs, cons
       channels[c] = zero;
     }
   }
-  return std::vector{process_shared::slot_data(SlotImage::Rgba{channels}, node_id, SlotId{0})};
+  return node_type::Outputs{process_shared::slot_data(SlotImage::Rgba{channels}, context.node_id(), SlotId{0})};
 }
 
 }  // namespace tavrel_core::node::combine_rgba

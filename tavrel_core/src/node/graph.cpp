@@ -1,41 +1,42 @@
 #include "tavrel_core/node/graph.hpp"
 
-#include "engine_access.hpp"
-#include "tavrel_core/live_graph.hpp"
-#include "tavrel_core/texture_processor.hpp"
+#include "node/process_context.hpp"
+#include "tavrel_core/node_graph.hpp"
 
 namespace tavrel_core::node::graph {
 
-Result<std::vector<SharedSlotData>> process(const std::vector<SharedSlotData>& inputs,
-                                            const node_graph::NodeGraph& nested, NodeId node_id,
-                                            const std::shared_ptr<texture_processor::TextureProcessor>& processor,
-                                            const CancelFlag& cancel) {
-  SharedLiveGraph live = LiveGraph::make_shared(processor->add_buffer_queue());
-  std::vector<NodeId> output_ids;
-  {
-    auto graph = live->write();
-    graph->set_node_graph(nested);
-    for (const auto& input : inputs) {
-      // A nested input node finds its image by its own id, which is the slot it arrives at.
-      auto entry = std::make_shared<slot_image::SlotData>(
-          slot_image::SlotData{input->slot_image, NodeId{input->slot_id.value}, SlotId{0}});
-      processor->add_buffer_queue()->add_slot_data(*entry);
-      EngineAccess::input_datas(*graph).push_back(std::move(entry));
-    }
-    output_ids = graph->output_ids();
-  }
-  if (auto added = processor->add_graph(live); !added) return std::unexpected(added.error());
+namespace {
 
-  std::vector<SharedSlotData> outputs;
-  for (NodeId output : output_ids) {
-    auto read = LiveGraph::await_clean_read(live, output, cancel.get());
-    if (!read) return std::unexpected(read.error());
-    for (const auto& data : (*read)->node_slot_datas(output)) {
-      outputs.push_back(std::make_shared<slot_image::SlotData>(
-          slot_image::SlotData{data->slot_image, node_id, SlotId{output.value}}));
-    }
+std::vector<SlotInfo> nested_slots(const std::vector<const Node*>& nodes) {
+  std::vector<SlotInfo> slots;
+  for (const Node* n : nodes) {
+    const bool gray = n->node_type.is<NodeType::InputGray>() || n->node_type.is<NodeType::OutputGray>();
+    slots.push_back(
+        {n->node_type.name().value_or(""), SlotId{n->node_id.value}, gray ? SlotType::Gray : SlotType::Rgba});
   }
-  return outputs;
+  return slots;
+}
+
+}  // namespace
+
+Graph::Graph(node_graph::NodeGraph graph) : graph_(std::make_unique<node_graph::NodeGraph>(std::move(graph))) {}
+Graph::Graph(const Graph& other) : graph_(std::make_unique<node_graph::NodeGraph>(*other.graph_)) {}
+Graph::Graph(Graph&& other) noexcept = default;
+Graph& Graph::operator=(const Graph& other) {
+  if (this != &other) graph_ = std::make_unique<node_graph::NodeGraph>(*other.graph_);
+  return *this;
+}
+Graph& Graph::operator=(Graph&& other) noexcept = default;
+Graph::~Graph() = default;
+
+std::vector<SlotInfo> Graph::input_slots() const { return nested_slots(graph_->input_nodes()); }
+std::vector<SlotInfo> Graph::output_slots() const { return nested_slots(graph_->output_nodes()); }
+std::string Graph::label() const { return "Graph"; }
+
+Result<node_type::Outputs> Graph::process(const node_type::ProcessContext& context) const {
+  if (!context.processor.process_graph) return std::unexpected(CoreError::NodeProcessing);
+  return context.processor.process_graph(node_type::Outputs(context.inputs.begin(), context.inputs.end()), *graph_,
+                                         context.node_id());
 }
 
 }  // namespace tavrel_core::node::graph

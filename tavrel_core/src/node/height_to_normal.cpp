@@ -1,21 +1,30 @@
 #include "tavrel_core/node/height_to_normal.hpp"
 
-#include "tavrel_core/node/process_shared.hpp"
-#include "tavrel_core/shared/held_channels.hpp"
+#include "node/normals.hpp"
+#include "node/process_context.hpp"
+#include "node/process_shared.hpp"
+#include "shared/held_channels.hpp"
 
 namespace tavrel_core::node::height_to_normal {
 
-Result<std::vector<SharedSlotData>> process(const std::atomic<bool>& shutdown, std::span<const SharedSlotData> inputs,
-                                            const Node& node) {
-  const SharedSlotData input = process_shared::input_slot_data(inputs, node.node_type, "input");
-  if (!input || input->slot_image.is_rgba()) return std::vector<SharedSlotData>{};
+std::vector<SlotInfo> HeightToNormal::input_slots() const {
+  return process_shared::single_slot("input", SlotType::Gray);
+}
+std::vector<SlotInfo> HeightToNormal::output_slots() const {
+  return process_shared::single_slot("output", SlotType::Rgba);
+}
+std::string HeightToNormal::label() const { return "HeightToNormal"; }
+
+Result<node_type::Outputs> HeightToNormal::process(const node_type::ProcessContext& context) const {
+  const SharedSlotData input = context.input("input");
+  if (!input || input->slot_image.is_rgba()) return node_type::Outputs{};
 
   const auto& channel = input->slot_image.gray()->channel;
   const Size size = channel->size;
   const std::size_t count = size.pixel_count();
   std::vector<TransientBuffer::Memory> out(3, TransientBuffer::Memory{size.width, size.height, {}});
   for (auto& c : out) c.samples.assign(count, 0.0f);
-  auto stopped = [&] { return node.canceled() || shutdown.load(); };
+  auto stopped = [&] { return context.stopped(); };
   {
     auto held = shared::HeldChannels::read(std::span(&channel, 1));
     if (!held) return std::unexpected(held.error());
@@ -24,7 +33,7 @@ Result<std::vector<SharedSlotData>> process(const std::atomic<bool>& shutdown, s
   if (stopped()) return std::unexpected(CoreError::Canceled);
   auto image = SlotImage::from_rgb(std::move(out));
   if (!image) return std::unexpected(image.error());
-  return std::vector{process_shared::slot_data(std::move(*image), node.node_id, SlotId{0})};
+  return node_type::Outputs{process_shared::slot_data(std::move(*image), context.node_id(), SlotId{0})};
 }
 
 }  // namespace tavrel_core::node::height_to_normal

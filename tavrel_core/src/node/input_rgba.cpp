@@ -1,14 +1,16 @@
 #include "tavrel_core/node/input_rgba.hpp"
 
-#include "tavrel_core/node/process_shared.hpp"
+#include "node/graph_ports.hpp"
+#include "node/process_shared.hpp"
 
 namespace tavrel_core::node::input_rgba {
 
-std::vector<SharedSlotData> process(std::span<const SharedSlotData> input_datas, NodeId node_id) {
-  for (const auto& data : input_datas) {
-    if (data->node_id == node_id) return {process_shared::slot_data(data->slot_image, node_id, SlotId{0})};
-  }
-  return {};
+std::vector<SlotInfo> InputRgba::input_slots() const { return {}; }
+std::vector<SlotInfo> InputRgba::output_slots() const { return process_shared::single_slot("output", SlotType::Rgba); }
+std::string InputRgba::label() const { return "InputRgba: " + name; }
+
+Result<node_type::Outputs> InputRgba::process(const node_type::ProcessContext& context) const {
+  return graph_ports::handed_input(context);
 }
 
 }  // namespace tavrel_core::node::input_rgba

@@ -1,40 +1,24 @@
 #include "tavrel_core/node/mix.hpp"
 
-#include <algorithm>
-#include <cmath>
-
-#include "tavrel_core/node/process_shared.hpp"
-#include "tavrel_core/shared/held_channels.hpp"
+#include "node/mix_samples.hpp"
+#include "node/process_context.hpp"
+#include "node/process_shared.hpp"
+#include "shared/held_channels.hpp"
 
 namespace tavrel_core::node::mix {
 
-namespace {
-
-template <class Op>
-void apply(std::span<const float> left, std::span<const float> right, std::span<float> out, Op op) {
-  const std::size_t n = std::min({left.size(), right.size(), out.size()});
-  for (std::size_t i = 0; i < n; ++i) out[i] = op(left[i], right[i]);
+std::vector<SlotInfo> Mix::input_slots() const {
+  return {{"left", SlotId{0}, SlotType::GrayOrRgba}, {"right", SlotId{1}, SlotType::GrayOrRgba}};
 }
+std::vector<SlotInfo> Mix::output_slots() const { return process_shared::single_slot("output", SlotType::GrayOrRgba); }
+std::string Mix::label() const { return "Mix"; }
 
-}  // namespace
-
-void mix_samples(MixType mix_type, std::span<const float> left, std::span<const float> right, std::span<float> out) {
-  // One loop per operation, so the switch stays out of the pixel loop.
-  switch (mix_type) {
-    case MixType::Add: return apply(left, right, out, [](float l, float r) { return l + r; });
-    case MixType::Subtract: return apply(left, right, out, [](float l, float r) { return l - r; });
-    case MixType::Multiply: return apply(left, right, out, [](float l, float r) { return l * r; });
-    case MixType::Divide: return apply(left, right, out, [](float l, float r) { return l / r; });
-    case MixType::Power: return apply(left, right, out, [](float l, float r) { return std::pow(l, r); });
-  }
-}
-
-Result<std::vector<SharedSlotData>> process(std::span<const SharedSlotData> inputs, const NodeType& kind,
-                                            MixType mix_type, NodeId node_id) {
-  const SharedSlotData left_input = process_shared::input_slot_data(inputs, kind, "left");
-  const SharedSlotData right_input = process_shared::input_slot_data(inputs, kind, "right");
+Result<node_type::Outputs> Mix::process(const node_type::ProcessContext& context) const {
+  const NodeId node_id = context.node_id();
+  const SharedSlotData left_input = context.input("left");
+  const SharedSlotData right_input = context.input("right");
   if (!left_input && !right_input) {
-    return std::vector{process_shared::slot_data(SlotImage::from_value(1, 1, 0.0f, false), node_id, SlotId{0})};
+    return node_type::Outputs{process_shared::slot_data(SlotImage::from_value(1, 1, 0.0f, false), node_id, SlotId{0})};
   }
   auto filled_like = [](const SlotImage& other) {
     const Size s = other.size();
@@ -65,12 +49,12 @@ Result<std::vector<SharedSlotData>> process(std::span<const SharedSlotData> inpu
     }
   }
   if (colours == 1) {
-    return std::vector{process_shared::slot_data(
+    return node_type::Outputs{process_shared::slot_data(
         SlotImage::Gray{TransientBufferContainer::make_shared(std::move(out[0]))}, node_id, SlotId{0})};
   }
   auto image = SlotImage::from_rgb(std::move(out));
   if (!image) return std::unexpected(image.error());
-  return std::vector{process_shared::slot_data(std::move(*image), node_id, SlotId{0})};
+  return node_type::Outputs{process_shared::slot_data(std::move(*image), node_id, SlotId{0})};
 }
 
 }  // namespace tavrel_core::node::mix

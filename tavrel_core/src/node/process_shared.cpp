@@ -1,4 +1,4 @@
-#include "tavrel_core/node/process_shared.hpp"
+#include "node/process_shared.hpp"
 
 #include <fmt/format.h>
 
@@ -22,6 +22,13 @@ transient_buffer::SharedContainer value_buffer(float value) {
 
 SharedSlotData slot_data(SlotImage image, NodeId node_id, SlotId slot_id) {
   return std::make_shared<const SlotData>(SlotData{std::move(image), node_id, slot_id});
+}
+
+std::vector<SlotInfo> single_slot(const char* name, SlotType type) { return {SlotInfo{name, SlotId{0}, type}}; }
+
+std::vector<SlotInfo> rgba_channel_slots() {
+  using enum SlotType;
+  return {{"red", SlotId{0}, Gray}, {"green", SlotId{1}, Gray}, {"blue", SlotId{2}, Gray}, {"alpha", SlotId{3}, Gray}};
 }
 
 }  // namespace tavrel_core::node::process_shared

@@ -3,18 +3,24 @@
 #include <utility>
 
 #include "image_files/image_files.hpp"
+#include "node/process_context.hpp"
+#include "node/process_shared.hpp"
 #include "shared/image_file_error.hpp"
 
 namespace tavrel_core::node::write {
 
-Result<std::vector<SharedSlotData>> process(std::span<const SharedSlotData> inputs, const std::filesystem::path& path) {
-  if (inputs.empty()) return std::vector<SharedSlotData>{};
-  const SlotImage& image = inputs.front()->slot_image;
+std::vector<SlotInfo> Write::input_slots() const { return process_shared::single_slot("input", SlotType::GrayOrRgba); }
+std::vector<SlotInfo> Write::output_slots() const { return {}; }
+std::string Write::label() const { return "Write"; }
+
+Result<node_type::Outputs> Write::process(const node_type::ProcessContext& context) const {
+  if (context.inputs.empty()) return node_type::Outputs{};
+  const SlotImage& image = context.inputs.front()->slot_image;
   auto bytes = image.to_u8();
   if (!bytes) return std::unexpected(bytes.error());
   auto saved = image_files::write_rgba8_file(path, {image.size().width, image.size().height}, *bytes);
   if (!saved) return std::unexpected(shared::core_error(std::move(saved.error())));
-  return std::vector<SharedSlotData>{};
+  return node_type::Outputs{};
 }
 
 }  // namespace tavrel_core::node::write

@@ -1,4 +1,4 @@
-#include "tavrel_core/shared/held_channels.hpp"
+#include "shared/held_channels.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "tavrel_core/shared/read_image.hpp"
+#include "shared/read_image.hpp"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "tavrel_core/shared/resize_inputs.hpp"
+#include "shared/resize_inputs.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include "broken_invariant.hpp"
-#include "tavrel_core/shared/held_channels.hpp"
-#include "tavrel_core/shared/resample.hpp"
+#include "shared/held_channels.hpp"
+#include "shared/resample.hpp"
 
 namespace tavrel_core::shared {
 

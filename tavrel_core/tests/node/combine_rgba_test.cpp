@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "../slot_fixtures.hpp"
+#include "kind_fixtures.hpp"
 
 namespace tavrel_core::node::combine_rgba {
 namespace {
 
 constexpr NodeId self{6};
-const NodeType kind = NodeType::CombineRgba{};
+
+// The outputs, which combining always gives.
+node_type::Outputs process(const std::vector<SharedSlotData>& inputs) {
+  return fixtures::run_kind(Node::with_id(NodeType::CombineRgba{}, self), inputs).value();
+}
 
 TEST(CombineRgba, SharesInputsAndOneZeroBufferForMissingColours) {
   const auto green = fixtures::filled({64, 64}, 0.5f, false, self, SlotId{1});
-  const auto outputs = process(std::vector{green}, kind, self);
+  const auto outputs = process(std::vector{green});
   ASSERT_EQ(outputs.size(), 1u);
   EXPECT_EQ(outputs[0]->node_id, self);
   EXPECT_EQ(outputs[0]->slot_id, SlotId{0});
@@ -26,20 +31,20 @@ TEST(CombineRgba, SharesInputsAndOneZeroBufferForMissingColours) {
 TEST(CombineRgba, AllFourConnected) {
   std::vector<SharedSlotData> inputs;
   for (std::uint32_t s = 0; s < 4; ++s) inputs.push_back(fixtures::gray({1, 1}, {0.1f * float(s)}, self, SlotId{s}));
-  const auto outputs = process(inputs, kind, self);
+  const auto outputs = process(inputs);
   const auto& c = outputs[0]->slot_image.rgba()->channels;
   for (std::uint32_t s = 0; s < 4; ++s) EXPECT_EQ(c[s], inputs[s]->slot_image.gray()->channel);
 }
 
 TEST(CombineRgba, WithoutInputsGivesOneBlackOpaquePixel) {
-  const auto outputs = process({}, kind, self);
+  const auto outputs = process({});
   EXPECT_EQ(fixtures::channels(outputs[0]->slot_image),
             (std::vector<std::vector<float>>{{0.0f}, {0.0f}, {0.0f}, {1.0f}}));
 }
 
 TEST(CombineRgba, AnRgbaImageOnASlotGivesThatSlotsChannel) {
   const auto rgba = fixtures::rgba_pixel({0.1f, 0.2f, 0.3f, 0.4f}, self, SlotId{2});
-  const auto outputs = process(std::vector{rgba}, kind, self);
+  const auto outputs = process(std::vector{rgba});
   EXPECT_EQ(outputs[0]->slot_image.rgba()->channels[2], rgba->slot_image.rgba()->channels[2]);
 }
 

@@ -2,43 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 #include "../slot_fixtures.hpp"
+#include "kind_fixtures.hpp"
 
 namespace tavrel_core::node::mix {
 namespace {
 
 constexpr NodeId self{3};
-constexpr float inf = std::numeric_limits<float>::infinity();
-const NodeType kind = NodeType::Mix{};
+
+Result<node_type::Outputs> process(const std::vector<SharedSlotData>& inputs, MixType op) {
+  return fixtures::run_kind(Node::with_id(NodeType::Mix{op}, self), inputs);
+}
 
 SharedSlotData left(SharedSlotData image) { return fixtures::slot(image->slot_image, self, SlotId{0}); }
 SharedSlotData right(SharedSlotData image) { return fixtures::slot(image->slot_image, self, SlotId{1}); }
-
-TEST(MixSamples, OperationsAndEdgeValues) {
-  const struct {
-    MixType op;
-    float l, r, want;
-  } cases[] = {
-      {MixType::Add, 0.7f, 0.6f, 0.7f + 0.6f},  {MixType::Subtract, 0.25f, 1.0f, -0.75f},
-      {MixType::Multiply, -2.0f, 3.5f, -7.0f},  {MixType::Divide, 1.0f, 0.0f, inf},
-      {MixType::Divide, -1.0f, 0.0f, -inf},     {MixType::Divide, 1.0f, 3.0f, 1.0f / 3.0f},
-      {MixType::Power, 2.0f, 0.5f, std::sqrt(2.0f)}, {MixType::Power, 0.0f, 0.0f, 1.0f},
-      {MixType::Power, -8.0f, 3.0f, -512.0f},
-  };
-  for (const auto& c : cases) {
-    float out = 0.0f;
-    mix_samples(c.op, std::span(&c.l, 1), std::span(&c.r, 1), std::span(&out, 1));
-    EXPECT_EQ(out, c.want) << fmt::format("{} {} {}", c.op, c.l, c.r);
-  }
-  for (const auto& [op, l, r] : {std::tuple{MixType::Divide, 0.0f, 0.0f}, std::tuple{MixType::Power, -8.0f, 0.5f}}) {
-    float out = 0.0f;
-    mix_samples(op, std::span(&l, 1), std::span(&r, 1), std::span(&out, 1));
-    EXPECT_TRUE(std::isnan(out)) << fmt::format("{}", op);
-  }
-}
 
 TEST(Mix, KindRules) {
   using V = std::vector<std::vector<float>>;
@@ -65,7 +42,7 @@ TEST(Mix, KindRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto out = process(c.inputs, kind, c.op, self);
+    auto out = process(c.inputs, c.op);
     ASSERT_TRUE(out);
     ASSERT_EQ(out->size(), 1u);
     EXPECT_EQ((*out)[0]->node_id, self);
@@ -77,7 +54,7 @@ TEST(Mix, KindRules) {
 TEST(Mix, SidesSharingOneBufferAreReadOnce) {
   // A gray image as both sides, and as red, green and blue after conversion.
   const auto image = fixtures::gray({2, 1}, {0.5f, 2.0f});
-  auto out = process(std::vector{left(image), right(image)}, kind, MixType::Multiply, self);
+  auto out = process(std::vector{left(image), right(image)}, MixType::Multiply);
   ASSERT_TRUE(out);
   EXPECT_EQ(fixtures::channels((*out)[0]->slot_image), (std::vector<std::vector<float>>{{0.25f, 4.0f}}));
 }

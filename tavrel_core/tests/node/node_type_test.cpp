@@ -7,6 +7,15 @@
 namespace tavrel_core {
 namespace {
 
+// A kind without a label: `NodeType` cannot hold it.
+struct Unlabelled {
+  std::vector<SlotInfo> input_slots() const;
+  std::vector<SlotInfo> output_slots() const;
+  Result<node::node_type::Outputs> process(const node::node_type::ProcessContext& context) const;
+};
+static_assert(!node::node_type::NodeKind<Unlabelled>);
+static_assert(node::node_type::NodeKind<NodeType::Value>);
+
 using T = NodeType;
 using enum SlotType;
 
@@ -78,8 +87,16 @@ TEST(NodeType, SlotLookups) {
 }
 
 TEST(NodeType, NamesAndVariants) {
-  EXPECT_EQ(NodeType(T::OutputRgba{"out"}).name(), "out");
-  EXPECT_EQ(NodeType(T::Value{1}).name(), std::nullopt);
+  for (NodeType named : {NodeType(T::InputGray{"n"}), NodeType(T::InputRgba{"n"}), NodeType(T::OutputGray{"n"}),
+                         NodeType(T::OutputRgba{"n"})}) {
+    EXPECT_EQ(named.name(), "n");
+    ASSERT_NE(named.name_mut(), nullptr);
+    *named.name_mut() = "renamed";
+    EXPECT_TRUE(fmt::format("{}", named).ends_with(": renamed")) << fmt::format("{}", named);
+  }
+  NodeType value = T::Value{1};
+  EXPECT_EQ(value.name(), std::nullopt);
+  EXPECT_EQ(value.name_mut(), nullptr);
   EXPECT_TRUE(NodeType(T::Value{1}).same_variant(T::Value{0}));
   EXPECT_FALSE(NodeType(T::InputGray{"a"}).same_variant(T::InputRgba{"a"}));
 }

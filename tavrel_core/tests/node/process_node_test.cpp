@@ -1,4 +1,4 @@
-#include "tavrel_core/node/process_node.hpp"
+#include "node/process_node.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tavrel_core/node/process_shared.hpp"
+#include "node/process_shared.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,14 @@
 #include "../slot_fixtures.hpp"
 #include "../temp_folder.hpp"
 #include "image_files/image_files.hpp"
+#include "kind_fixtures.hpp"
 
 namespace tavrel_core::node::write {
 namespace {
+
+Result<node_type::Outputs> process(const std::vector<SharedSlotData>& inputs, const std::filesystem::path& path) {
+  return fixtures::run_kind(Node::with_id(NodeType::Write{path}, NodeId{1}), inputs);
+}
 
 TEST(Write, SavesTheFirstInputAsRgbaAndReturnsNothing) {
   tavrel_core::testing::TempFolder temp;

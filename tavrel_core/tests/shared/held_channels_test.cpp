@@ -1,4 +1,4 @@
-#include "tavrel_core/shared/held_channels.hpp"
+#include "shared/held_channels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,14 @@
 #include <future>
 #include <thread>
 
+#include "../eventually.hpp"
 #include "../temp_folder.hpp"
 
 namespace tavrel_core::shared {
 namespace {
 
 using namespace std::chrono_literals;
+using tavrel_core::testing::eventually;
 using transient_buffer::LockedTransientBufferStorage;
 using transient_buffer::SharedContainer;
 
@@ -45,21 +47,26 @@ TEST(HeldChannels, HoldsNothingWhileWaitingForABufferOnDisk) {
     auto held = HeldChannels::read(channels);
     return held ? std::vector<float>{(*held)[0][0], (*held)[1][0]} : std::vector<float>{};
   });
-  // While the reader waits, the buffer it already had is free (the storage could move it);
-  // the reader takes it only for moments.
-  int free = 0;
-  for (int i = 0; i < 20; ++i) {
-    std::this_thread::sleep_for(1ms);
-    free += in_memory->transient_buffer->try_write().has_value();
+  // A failed check lets the reader go instead of leaving the future to wait for it for ever.
+  struct LetGo {
+    ~LetGo() { storage->write()->abandon_stored(); }
+    std::shared_ptr<LockedTransientBufferStorage> storage;
+  } let_go{storage};
+  // Once the reader waits for the buffer on disk, the one it already had is free (the
+  // storage could move it): the reader takes it only for moments, again and again.
+  const auto waiting = [&] { return on_disk->transient_buffer->read()->stored()->requested.load(); };
+  ASSERT_TRUE(eventually(waiting));
+  for (int i = 0; i < 15; ++i) {
+    ASSERT_TRUE(eventually([&] { return in_memory->transient_buffer->try_write().has_value(); })) << i;
   }
   ASSERT_NE(reader.wait_for(0ms), std::future_status::ready);
-  EXPECT_GE(free, 15);
 
-  for (int i = 0; i < 5000 && reader.wait_for(0ms) != std::future_status::ready; ++i) {
+  // Only a pass brings the buffer back.
+  ASSERT_TRUE(eventually([&] {
+    if (reader.wait_for(0ms) == std::future_status::ready) return true;
     storage->write()->run_pass();
-    std::this_thread::sleep_for(1ms);
-  }
-  ASSERT_EQ(reader.wait_for(1s), std::future_status::ready);
+    return false;
+  }));
   EXPECT_EQ(reader.get(), (std::vector<float>{0.25f, 0.75f}));
 }
 

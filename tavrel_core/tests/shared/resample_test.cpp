@@ -1,4 +1,4 @@
-#include "tavrel_core/shared/resample.hpp"
+#include "shared/resample.hpp"
 
 #include <gtest/gtest.h>
 

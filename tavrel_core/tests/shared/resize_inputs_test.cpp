@@ -1,4 +1,4 @@
-#include "tavrel_core/shared/resize_inputs.hpp"
+#include "shared/resize_inputs.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,77 @@
 #pragma once
+// The one active node: the `Active` marker, the two world functions that set and clear it on
+// node entities, and the commands that keep at most one node active. A second active node
+// is a broken invariant that stops the program.
+
+#include <string>
+
+#include "ecs/world.hpp"
+#include "tavrel/undo/undo_command.hpp"
+#include "tavrel_core/tavrel_core.hpp"
 
 namespace tavrel::mouse_interaction::active {
 
 // The one active node.
 struct Active {};
+
+// Marks the first inactive node entity of the id; with none, warns "failed to make a node active".
+void make_node_active(ecs::World& world, tavrel_core::NodeId node_id);
+// Unmarks the first active node entity of the id; with none, warns "failed to make a node not active".
+void make_node_not_active(ecs::World& world, tavrel_core::NodeId node_id);
+
+// Stored: activates the node, and deactivates it when undone.
+class MakeNodeActiveOnly final : public undo::UndoCommand {
+ public:
+  explicit MakeNodeActiveOnly(tavrel_core::NodeId id) : node_id(id) {}
+  // "MakeNodeActiveOnly(NodeId(3))"
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  tavrel_core::NodeId node_id;
+};
+
+// Stored: deactivates the node, and activates it when undone.
+class MakeNodeNotActiveOnly final : public undo::UndoCommand {
+ public:
+  explicit MakeNodeNotActiveOnly(tavrel_core::NodeId id) : node_id(id) {}
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  tavrel_core::NodeId node_id;
+};
+
+// Makes the node the active one, and selects it: the previous active node is made not active
+// first (and stays selected). Nothing when the node is already active.
+class MakeNodeActive final : public undo::UndoCommand {
+ public:
+  explicit MakeNodeActive(tavrel_core::NodeId id) : node_id(id) {}
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+  tavrel_core::NodeId node_id;
+};
+
+// Makes the node not active when it is the active one; warns otherwise.
+class MakeNodeNotActive final : public undo::UndoCommand {
+ public:
+  explicit MakeNodeNotActive(tavrel_core::NodeId id) : node_id(id) {}
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+  tavrel_core::NodeId node_id;
+};
+
+// Makes the active node, if any, not active.
+class MakeNothingActive final : public undo::UndoCommand {
+ public:
+  std::string debug_text() const override { return "MakeNothingActive"; }
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+};
 
 }  // namespace tavrel::mouse_interaction::active

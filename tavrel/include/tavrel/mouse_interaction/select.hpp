@@ -1,8 +1,90 @@
 #pragma once
+// Which nodes are selected: the `Selected` marker, the two world functions that set and clear
+// it on node entities, and the commands through which every tool changes the selection, so
+// that undo restores it with the rest of a step.
+
+#include <string>
+#include <vector>
+
+#include "ecs/world.hpp"
+#include "tavrel/undo/undo_command.hpp"
+#include "tavrel_core/tavrel_core.hpp"
 
 namespace tavrel::mouse_interaction::select {
 
 // A selected node, or the selected slot.
 struct Selected {};
+
+// Marks the first unselected node entity of the id; with none, warns "failed to select a node".
+void select_node(ecs::World& world, tavrel_core::NodeId node_id);
+// Unmarks the first selected node entity of the id; with none, warns "failed to deselect a node".
+void deselect_node(ecs::World& world, tavrel_core::NodeId node_id);
+
+// Stored: selects the node, and deselects it when undone.
+class SelectNodeOnly final : public undo::UndoCommand {
+ public:
+  explicit SelectNodeOnly(tavrel_core::NodeId id) : node_id(id) {}
+  // "SelectNodeOnly(NodeId(3))"
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  tavrel_core::NodeId node_id;
+};
+
+// Stored: deselects the node, and selects it when undone.
+class DeselectNodeOnly final : public undo::UndoCommand {
+ public:
+  explicit DeselectNodeOnly(tavrel_core::NodeId id) : node_id(id) {}
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  tavrel_core::NodeId node_id;
+};
+
+// Queues `SelectNodeOnly` when a node entity of the id is not selected.
+class SelectNode final : public undo::UndoCommand {
+ public:
+  explicit SelectNode(tavrel_core::NodeId id) : node_id(id) {}
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+  tavrel_core::NodeId node_id;
+};
+
+// When a selected node entity has the id: queues `MakeNodeNotActive` and `DeselectNodeOnly`.
+class DeselectNode final : public undo::UndoCommand {
+ public:
+  explicit DeselectNode(tavrel_core::NodeId id) : node_id(id) {}
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+  tavrel_core::NodeId node_id;
+};
+
+// Queues `DeselectNodeOnly` for every selected node; the active node stays active.
+class DeselectAll final : public undo::UndoCommand {
+ public:
+  std::string debug_text() const override { return "DeselectAll"; }
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+};
+
+// Makes exactly the listed nodes selected (ids without an entity are ignored); activity is
+// not touched.
+class ReplaceSelection final : public undo::UndoCommand {
+ public:
+  explicit ReplaceSelection(std::vector<tavrel_core::NodeId> ids) : node_ids(std::move(ids)) {}
+  // "ReplaceSelection([NodeId(1), NodeId(2)])"
+  std::string debug_text() const override;
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World&, undo::UndoCommandManager&) override {}
+  std::vector<tavrel_core::NodeId> node_ids;
+};
 
 }  // namespace tavrel::mouse_interaction::select

@@ -1,26 +1,38 @@
 #pragma once
-// The nested graph kind: runs its graph as a live graph of its own on the same processor,
-// hands it the node's inputs and returns the nested output nodes' images as its outputs.
+// The `Graph` kind: a whole nested graph, run on the same processor as the node.
 
 #include <memory>
-#include <vector>
 
-#include "tavrel_core/error.hpp"
-#include "tavrel_core/node/node.hpp"
-#include "tavrel_core/node_graph.hpp"
-#include "tavrel_core/slot_image.hpp"
+#include "tavrel_core/node/node_kind.hpp"
 
-namespace tavrel_core::texture_processor {
-class TextureProcessor;
+namespace tavrel_core::node_graph {
+class NodeGraph;
 }
 
 namespace tavrel_core::node::graph {
 
-// `inputs` are labelled with this node's id and the slot they arrive at, ascending. The wait
-// for the nested outputs ends early, with an error, when `cancel` is set or processing stops.
-Result<std::vector<SharedSlotData>> process(const std::vector<SharedSlotData>& inputs,
-                                            const node_graph::NodeGraph& nested, NodeId node_id,
-                                            const std::shared_ptr<texture_processor::TextureProcessor>& processor,
-                                            const CancelFlag& cancel);
+// Copied deeply with the kind.
+class Graph {
+ public:
+  explicit Graph(node_graph::NodeGraph graph);
+  Graph(const Graph& other);
+  Graph(Graph&& other) noexcept;
+  Graph& operator=(const Graph& other);
+  Graph& operator=(Graph&& other) noexcept;
+  ~Graph();
+  const node_graph::NodeGraph& graph() const { return *graph_; }
+  node_graph::NodeGraph& graph() { return *graph_; }
+
+  // One slot per input (or output) node of the nested graph, named after it, with its id.
+  std::vector<SlotInfo> input_slots() const;
+  std::vector<SlotInfo> output_slots() const;
+  std::string label() const;
+  // The nested graph run by the processor's hook, handed the node's inputs: the images of
+  // its output nodes; `NodeProcessing` without a hook.
+  Result<node_type::Outputs> process(const node_type::ProcessContext& context) const;
+
+ private:
+  std::unique_ptr<node_graph::NodeGraph> graph_;
+};
 
 }  // namespace tavrel_core::node::graph

@@ -1,59 +1,18 @@
 #pragma once
 // The `HeightToNormal` kind: a gray height map turned into an RGBA normal map.
 
-#include <atomic>
-#include <cmath>
-#include <span>
-#include <vector>
-
-#include "tavrel_core/error.hpp"
-#include "tavrel_core/node/node.hpp"
-#include "tavrel_core/slot_image.hpp"
+#include "tavrel_core/node/node_kind.hpp"
 
 namespace tavrel_core::node::height_to_normal {
 
-// Normals of `heights` (row-major, `size`) into red, green and blue, each of the same
-// length; the map wraps at its left and top edges. Before every pixel `stop` is asked and
-// the loop ends when it says so.
-template <class Stop>
-void normals(std::span<const float> heights, Size size, std::span<float> red, std::span<float> green,
-             std::span<float> blue, Stop stop);
-
-// The one RGBA output at slot 0 for a gray "input"; no output for a missing or RGBA one.
-// `Canceled` when the node's cancel flag or `shutdown` is seen, before any pixel or after
-// the last.
-Result<std::vector<SharedSlotData>> process(const std::atomic<bool>& shutdown, std::span<const SharedSlotData> inputs,
-                                            const Node& node);
-
-template <class Stop>
-void normals(std::span<const float> heights, Size size, std::span<float> red, std::span<float> green,
-             std::span<float> blue, Stop stop) {
-  const std::size_t w = size.width, h = size.height;
-  const float sx = 1.0f / static_cast<float>(size.width);
-  const float sy = 1.0f / static_cast<float>(size.height);
-  for (std::size_t y = 0; y < h; ++y) {
-    const std::size_t up = (y == 0 ? h - 1 : y - 1) * w;
-    for (std::size_t x = 0; x < w; ++x) {
-      if (stop()) return;
-      const std::size_t i = y * w + x;
-      const float g = heights[i];
-      const float l = heights[y * w + (x == 0 ? w - 1 : x - 1)];
-      const float u = heights[up + x];
-      const float dx = g - l;
-      const float dy = u - g;
-      const float len_i = std::sqrt(dx * dx + sx * sx);
-      const float len_k = std::sqrt(dy * dy + sy * sy);
-      const float a1 = sx / len_i, a2 = 0.0f / len_i, a3 = dx / len_i;
-      const float b1 = 0.0f / len_k, b2 = sy / len_k, b3 = dy / len_k;
-      const float nx = a2 * b3 - a3 * b2;
-      const float ny = a3 * b1 - a1 * b3;
-      const float nz = a1 * b2 - a2 * b1;
-      const float m = std::sqrt((nx * nx + ny * ny) + nz * nz);
-      red[i] = (nx / m) * 0.5f + 0.5f;
-      green[i] = (ny / m) * 0.5f + 0.5f;
-      blue[i] = (nz / m) * 0.5f + 0.5f;
-    }
-  }
-}
+struct HeightToNormal {
+  std::vector<SlotInfo> input_slots() const;
+  std::vector<SlotInfo> output_slots() const;
+  std::string label() const;
+  // The one RGBA output at slot 0 for a gray "input"; no output for a missing or RGBA one.
+  // `Canceled` when the node's cancel flag or the processor's shutdown is seen, before any
+  // pixel or after the last.
+  Result<node_type::Outputs> process(const node_type::ProcessContext& context) const;
+};
 
 }  // namespace tavrel_core::node::height_to_normal

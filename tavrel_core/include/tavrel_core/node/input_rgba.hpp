@@ -1,15 +1,21 @@
 #pragma once
-// The graph inputs `InputRgba` and `InputGray`: the image a nested graph was handed.
+// The graph input `InputRgba`: the RGBA image a nested graph was handed.
 
-#include <span>
-#include <vector>
+#include <string>
 
-#include "tavrel_core/slot_image.hpp"
+#include "tavrel_core/node/node_kind.hpp"
 
 namespace tavrel_core::node::input_rgba {
 
-// The first entry of `input_datas` meant for `node_id`, shared and relabelled with slot 0,
-// whatever its kind; nothing when there is none.
-std::vector<SharedSlotData> process(std::span<const SharedSlotData> input_datas, NodeId node_id);
+struct InputRgba {
+  std::string name;
+
+  std::vector<SlotInfo> input_slots() const;
+  std::vector<SlotInfo> output_slots() const;
+  std::string label() const;
+  // The image handed to the nested graph for this node, whatever its kind; nothing when none
+  // was (outside a nested graph).
+  Result<node_type::Outputs> process(const node_type::ProcessContext& context) const;
+};
 
 }  // namespace tavrel_core::node::input_rgba

@@ -1,76 +1,57 @@
 #pragma once
 // The kinds of node with their payloads. A kind alone decides a node's slots.
+//
+// Each kind lives in its own header and source under `node/` and meets `NodeKind`; adding
+// one means its include, its name below and its place in `Kind`.
 
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "tavrel_core/error.hpp"
+#include "tavrel_core/node/combine_rgba.hpp"
+#include "tavrel_core/node/graph.hpp"
+#include "tavrel_core/node/height_to_normal.hpp"
+#include "tavrel_core/node/image.hpp"
+#include "tavrel_core/node/input_gray.hpp"
+#include "tavrel_core/node/input_rgba.hpp"
+#include "tavrel_core/node/mix.hpp"
+#include "tavrel_core/node/node_data.hpp"
+#include "tavrel_core/node/node_kind.hpp"
+#include "tavrel_core/node/output_gray.hpp"
+#include "tavrel_core/node/output_rgba.hpp"
+#include "tavrel_core/node/separate_rgba.hpp"
+#include "tavrel_core/node/value.hpp"
+#include "tavrel_core/node/write.hpp"
 #include "tavrel_core/slot.hpp"
-#include "tavrel_core/values.hpp"
-
-namespace tavrel_core::node_graph {
-class NodeGraph;
-}
 
 namespace tavrel_core::node::node_type {
 
+// Only kinds that provide every member can be alternatives.
+template <NodeKind... Kinds>
+using KindVariant = std::variant<Kinds...>;
+
 class NodeType {
  public:
-  struct InputGray {
-    std::string name;
-  };
-  struct InputRgba {
-    std::string name;
-  };
-  struct OutputGray {
-    std::string name;
-  };
-  struct OutputRgba {
-    std::string name;
-  };
-  // A whole nested graph, copied deeply with the kind.
-  class Graph {
-   public:
-    explicit Graph(node_graph::NodeGraph graph);
-    Graph(const Graph& other);
-    Graph(Graph&& other) noexcept;
-    Graph& operator=(const Graph& other);
-    Graph& operator=(Graph&& other) noexcept;
-    ~Graph();
-    const node_graph::NodeGraph& graph() const { return *graph_; }
-    node_graph::NodeGraph& graph() { return *graph_; }
-
-   private:
-    std::unique_ptr<node_graph::NodeGraph> graph_;
-  };
-  struct Image {
-    std::filesystem::path path;
-  };
-  // The id of embedded data held by the live graph.
-  struct NodeData {
-    std::uint32_t id = 0;
-  };
-  struct Write {
-    std::filesystem::path path;
-  };
-  struct Value {
-    float value = 0.0f;
-  };
-  struct Mix {
-    MixType mix_type = MixType::Add;
-  };
-  struct HeightToNormal {};
-  struct SeparateRgba {};
-  struct CombineRgba {};
+  using InputGray = input_gray::InputGray;
+  using InputRgba = input_rgba::InputRgba;
+  using OutputGray = output_gray::OutputGray;
+  using OutputRgba = output_rgba::OutputRgba;
+  using Graph = graph::Graph;
+  using Image = image::Image;
+  using NodeData = node_data::NodeData;
+  using Write = write::Write;
+  using Value = value::Value;
+  using Mix = mix::Mix;
+  using HeightToNormal = height_to_normal::HeightToNormal;
+  using SeparateRgba = separate_rgba::SeparateRgba;
+  using CombineRgba = combine_rgba::CombineRgba;
 
   // Alternatives in tag order.
-  using Kind = std::variant<InputGray, InputRgba, OutputGray, OutputRgba, Graph, Image, NodeData, Write, Value, Mix,
-                            HeightToNormal, SeparateRgba, CombineRgba>;
+  using Kind = KindVariant<InputGray, InputRgba, OutputGray, OutputRgba, Graph, Image, NodeData, Write, Value, Mix,
+                           HeightToNormal, SeparateRgba, CombineRgba>;
 
   template <class K>
     requires std::is_constructible_v<Kind, K&&>
@@ -100,13 +81,13 @@ class NodeType {
   Result<SlotInfo> output_slot_with_id(SlotId slot_id) const;
   Result<SlotInfo> input_slot_with_name(std::string name) const;
 
-  // The name of an input or output kind; nothing for the other kinds.
+  // The name of a kind that has one (the input and output kinds); nothing for the others.
   std::optional<std::string> name() const;
   bool same_variant(const NodeType& other) const { return kind_.index() == other.kind_.index(); }
 
   bool is_input() const { return is<InputGray>() || is<InputRgba>(); }
   bool is_output() const { return is<OutputGray>() || is<OutputRgba>(); }
-  // The name payload of an input or output kind, for renaming in place.
+  // The name payload of a kind that has one, for renaming in place.
   std::string* name_mut();
 
  private:

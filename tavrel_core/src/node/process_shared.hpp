@@ -1,8 +1,9 @@
 #pragma once
-// Helpers the node kinds share while processing.
+// Helpers the node kinds share.
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tavrel_core/node/node_type.hpp"
 #include "tavrel_core/slot_image.hpp"
@@ -20,5 +21,10 @@ transient_buffer::SharedContainer value_buffer(float value);
 
 // A new output labelled with the node and slot.
 SharedSlotData slot_data(SlotImage image, NodeId node_id, SlotId slot_id);
+
+// The one slot 0 of a kind that has a single input or output.
+std::vector<SlotInfo> single_slot(const char* name, SlotType type);
+// The gray slots "red", "green", "blue" and "alpha" at 0 to 3.
+std::vector<SlotInfo> rgba_channel_slots();
 
 }  // namespace tavrel_core::node::process_shared

@@ -1,30 +1,16 @@
 #pragma once
 // Computing one node's outputs from its parents' outputs, on a worker thread.
 
-#include <atomic>
-#include <functional>
-#include <memory>
 #include <span>
 #include <vector>
 
+#include "node/process_context.hpp"
 #include "tavrel_core/error.hpp"
 #include "tavrel_core/node/node.hpp"
 #include "tavrel_core/node_graph.hpp"
 #include "tavrel_core/slot_image.hpp"
 
 namespace tavrel_core::node::node_type {
-
-// What processing needs of the texture processor it runs on. The processor's owner fills it
-// in: its shared shutdown flag, and how a `Graph` node runs its nested graph on it (given
-// the node's re-labelled inputs, the nested graph and the node's id).
-struct Processor {
-  using ProcessGraph =
-      std::function<Result<std::vector<SharedSlotData>>(std::vector<SharedSlotData>, const NodeGraph&, NodeId)>;
-
-  std::shared_ptr<std::atomic<bool>> shutdown = std::make_shared<std::atomic<bool>>(false);
-  // Unset, a `Graph` node fails with `NodeProcessing`.
-  ProcessGraph process_graph;
-};
 
 // The node's outputs: `inputs` (one per edge of `edges`, in that order, labelled with the
 // producing node and output slot) brought to the working size, re-labelled onto the node's

@@ -1,0 +1,32 @@
+#pragma once
+// Changing one property of one node of a live graph: the one place where the property
+// commands and the node editor apply a value. Each setter takes the graph under its write
+// lock; every one but the rename marks the node and its descendants dirty, even when it then
+// refuses the value. Failures come back as a text, which callers show or drop.
+
+#include <expected>
+#include <string>
+
+#include "tavrel_core/tavrel_core.hpp"
+
+namespace tavrel::edit_node {
+
+struct PropertyError {
+  std::string message;
+  bool operator==(const PropertyError&) const = default;
+};
+using PropertyResult = std::expected<void, PropertyError>;
+
+// The node's kind, payload included, is replaced.
+PropertyResult set_node_type(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph, tavrel_core::NodeType node_type);
+// A Value node gets the number; any other kind: "wrong NodeType: {}" with the kind.
+PropertyResult set_node_value(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph, float value);
+// Renames an output node (the core keeps output names unique); any core error becomes
+// "something went wrong when renaming node".
+PropertyResult rename_node(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph, std::string name);
+PropertyResult set_resize_filter(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph,
+                                 tavrel_core::ResizeFilter filter);
+PropertyResult set_resize_policy(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph,
+                                 tavrel_core::ResizePolicy policy);
+
+}  // namespace tavrel::edit_node

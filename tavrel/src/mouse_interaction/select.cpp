@@ -1,0 +1,77 @@
+#include "tavrel/mouse_interaction/select.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "mouse_interaction/node_marker.hpp"
+#include "tavrel/mouse_interaction/active.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
+#include "texts/texts.hpp"
+
+namespace tavrel::mouse_interaction::select {
+
+using tavrel_core::NodeId;
+using undo::UndoCommandBox;
+using undo::UndoCommandManager;
+
+void select_node(ecs::World& world, NodeId node_id) {
+  set_node_marker<Selected>(world, node_id, true, "failed to select a node");
+}
+
+void deselect_node(ecs::World& world, NodeId node_id) {
+  set_node_marker<Selected>(world, node_id, false, "failed to deselect a node");
+}
+
+std::string SelectNodeOnly::debug_text() const { return texts::debug_tuple("SelectNodeOnly", node_id); }
+void SelectNodeOnly::forward(ecs::World& world, UndoCommandManager&) { select_node(world, node_id); }
+void SelectNodeOnly::backward(ecs::World& world, UndoCommandManager&) { deselect_node(world, node_id); }
+
+std::string DeselectNodeOnly::debug_text() const { return texts::debug_tuple("DeselectNodeOnly", node_id); }
+void DeselectNodeOnly::forward(ecs::World& world, UndoCommandManager&) { deselect_node(world, node_id); }
+void DeselectNodeOnly::backward(ecs::World& world, UndoCommandManager&) { select_node(world, node_id); }
+
+std::string SelectNode::debug_text() const { return texts::debug_tuple("SelectNode", node_id); }
+
+void SelectNode::forward(ecs::World& world, UndoCommandManager& manager) {
+  if (!first_node<Selected>(world, node_id, false)) return;
+  manager.command_queue.push_front(std::make_unique<SelectNodeOnly>(node_id));
+}
+
+std::string DeselectNode::debug_text() const { return texts::debug_tuple("DeselectNode", node_id); }
+
+void DeselectNode::forward(ecs::World& world, UndoCommandManager& manager) {
+  if (!first_node<Selected>(world, node_id, true)) return;
+  std::vector<UndoCommandBox> commands;
+  commands.push_back(std::make_unique<active::MakeNodeNotActive>(node_id));
+  commands.push_back(std::make_unique<DeselectNodeOnly>(node_id));
+  manager.push_front_vec(std::move(commands));
+}
+
+void DeselectAll::forward(ecs::World& world, UndoCommandManager& manager) {
+  for (auto [entity, node] : world.query<ecs::Entity, const shared::NodeIdComponent&, ecs::With<Selected>>()) {
+    manager.command_queue.push_front(std::make_unique<DeselectNodeOnly>(node.id));
+  }
+}
+
+std::string ReplaceSelection::debug_text() const {
+  std::string list = "[";
+  for (std::size_t i = 0; i < node_ids.size(); ++i) {
+    if (i > 0) list += ", ";
+    list += texts::debug_field(node_ids[i]);
+  }
+  return "ReplaceSelection(" + list + "])";
+}
+
+void ReplaceSelection::forward(ecs::World& world, UndoCommandManager& manager) {
+  for (auto [entity, node] : world.query<ecs::Entity, const shared::NodeIdComponent&>()) {
+    const bool listed = std::find(node_ids.begin(), node_ids.end(), node.id) != node_ids.end();
+    const bool selected = world.has<Selected>(entity);
+    if (listed && !selected) {
+      manager.command_queue.push_front(std::make_unique<SelectNodeOnly>(node.id));
+    } else if (!listed && selected) {
+      manager.command_queue.push_front(std::make_unique<DeselectNodeOnly>(node.id));
+    }
+  }
+}
+
+}  // namespace tavrel::mouse_interaction::select
