@@ -4,6 +4,7 @@
 
 #include "ecs/schedule.hpp"
 #include "tavrel/camera.hpp"
+#include "tavrel/edit_node/edit_node.hpp"
 #include "tavrel/hotkeys.hpp"
 #include "tavrel/hoverable.hpp"
 #include "tavrel/instruction.hpp"
@@ -30,7 +31,8 @@ namespace tavrel {
 //   Input:  hotkeys::focus_change then hotkeys::hotkeys,
 //   Setup:  camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
 //   Update: none_tool::restore_instructions, none_tool::reset_input (enter None),
-//           hoverable::hoverable (None), undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
+//           hoverable::hoverable (None), the node editor's systems (EditNode and EditState),
+//           undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
 //   Apply:  sync_graph::sync_graph, instruction::update_instructions,
 //           thumbnail::get_thumbnail_loop then thumbnail::thumbnail_state_changed,
 //   then:   node_state::add_state_image then node_state::state_materials,
@@ -57,6 +59,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_plugin(instruction::InstructionPlugin{});
   app.add_plugin(hotkeys::HotkeysPlugin{});
   app.add_plugin(hoverable::HoverablePlugin{});
+  app.add_plugin(edit_node::EditNodePlugin{});
   app.add_plugin(thumbnail::ThumbnailPlugin{});
   app.add_plugin(none_tool::NoneToolPlugin{});
   app.add_plugin(node_state::NodeStatePlugin{});
