@@ -48,7 +48,11 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   instructions.sections[0] = "upper\n";
   instructions.sections[1] = "not shown\n";
   editor.step();
-  EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"upper\nCtrl (Shift) Z: Undo & Redo\n"});
+  // The lines of whichever modules are built, in their order.
+  std::string list;
+  for (const auto& line : tool_list(editor).lines) list += line + "\n";
+  ASSERT_NE(list.find("Ctrl (Shift) Z: Undo & Redo\n"), std::string::npos);
+  EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"upper\n" + list});
 }
 
 TEST(Instruction, TheHelpTextIsWhiteAtTheTopLeft) {

@@ -43,11 +43,16 @@ bool applies(ScanCode code, const NodeType& node_type) {
   switch (code) {
     case sc::kTab:
     case kR:
-    case kF: return true;
-    case kT: return node_type.is<NodeType::Mix>();
-    case kV: return node_type.is<NodeType::Value>();
-    case kN: return node_type.is<NodeType::OutputRgba>();
-    default: return false;
+    case kF:
+      return true;
+    case kT:
+      return node_type.is<NodeType::Mix>();
+    case kV:
+      return node_type.is<NodeType::Value>();
+    case kN:
+      return node_type.is<NodeType::OutputRgba>();
+    default:
+      return false;
   }
 }
 
@@ -96,22 +101,32 @@ Choice choose_mix(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_core:
 
 std::string debug_text(EditState state) {
   switch (state) {
-    case EditState::None: return "None";
-    case EditState::Outer: return "Outer";
-    case EditState::Inner: return "Inner";
-    case EditState::Size: return "Size";
-    case EditState::Slot: return "Slot";
-    case EditState::Value: return "Value";
-    case EditState::Name: return "Name";
+    case EditState::None:
+      return "None";
+    case EditState::Outer:
+      return "Outer";
+    case EditState::Inner:
+      return "Inner";
+    case EditState::Size:
+      return "Size";
+    case EditState::Slot:
+      return "Slot";
+    case EditState::Value:
+      return "Value";
+    case EditState::Name:
+      return "Name";
   }
   return "None";
 }
 
 std::string debug_text(EditTarget target) {
   switch (target) {
-    case EditTarget::ResizePolicy: return "ResizePolicy";
-    case EditTarget::ResizeFilter: return "ResizeFilter";
-    case EditTarget::MixType: return "MixType";
+    case EditTarget::ResizePolicy:
+      return "ResizePolicy";
+    case EditTarget::ResizeFilter:
+      return "ResizeFilter";
+    case EditTarget::MixType:
+      return "MixType";
   }
   return "ResizePolicy";
 }
@@ -176,7 +191,9 @@ void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
   for (const ScanCode code : input->just_pressed) {
     if (!applies(code, node->node_type)) continue;
     switch (code) {
-      case sc::kTab: (void)tool_state.replace(ToolState::None); break;
+      case sc::kTab:
+        (void)tool_state.replace(ToolState::None);
+        break;
       case kR:
         instructions.get_mut().sections[1] = resize_policy_menu();
         target.get_mut() = EditTarget::ResizePolicy;
@@ -192,9 +209,14 @@ void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
         target.get_mut() = EditTarget::MixType;
         (void)edit_state.replace(EditState::Inner);
         break;
-      case kV: (void)edit_state.replace(EditState::Value); break;
-      case kN: (void)edit_state.replace(EditState::Name); break;
-      default: break;
+      case kV:
+        (void)edit_state.replace(EditState::Value);
+        break;
+      case kN:
+        (void)edit_state.replace(EditState::Name);
+        break;
+      default:
+        break;
     }
     input.get_mut().clear_just_pressed(code);
     return;
@@ -215,9 +237,15 @@ void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<
       choice = Choice::Queued;
     } else if (const auto digit = scan_code_input::scan_code_to_digit(code)) {
       switch (menu) {
-        case EditTarget::ResizePolicy: choice = choose_policy(*digit, *id, *lock, edit_state, manager.get_mut()); break;
-        case EditTarget::ResizeFilter: choice = choose_filter(*digit, *id, *lock, manager.get_mut()); break;
-        case EditTarget::MixType: choice = choose_mix(*digit, *id, *lock, manager.get_mut()); break;
+        case EditTarget::ResizePolicy:
+          choice = choose_policy(*digit, *id, *lock, edit_state, manager.get_mut());
+          break;
+        case EditTarget::ResizeFilter:
+          choice = choose_filter(*digit, *id, *lock, manager.get_mut());
+          break;
+        case EditTarget::MixType:
+          choice = choose_mix(*digit, *id, *lock, manager.get_mut());
+          break;
       }
     }
     if (choice == Choice::PassedOver) continue;
@@ -257,11 +285,10 @@ void EditNodePlugin::build(ecs::App& app) const {
                            .on_enter(EditState::Value))
           .with_system(field_update_system(EditState::Value, value::edit_value_update)
                            .named("edit_node::value::edit_value_update"))
-          .with_system(ecs::system(name::edit_name_enter)
-                           .named("edit_node::name::edit_name_enter")
-                           .on_enter(EditState::Name))
-          .with_system(field_update_system(EditState::Name, name::edit_name_update)
-                           .named("edit_node::name::edit_name_update")));
+          .with_system(
+              ecs::system(name::edit_name_enter).named("edit_node::name::edit_name_enter").on_enter(EditState::Name))
+          .with_system(
+              field_update_system(EditState::Name, name::edit_name_update).named("edit_node::name::edit_name_update")));
 }
 
 }  // namespace tavrel::edit_node

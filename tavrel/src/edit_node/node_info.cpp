@@ -1,5 +1,6 @@
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -42,10 +43,10 @@ LabelAndDetail label_and_detail(const NodeType& node_type) {
       node_type.kind());
 }
 
-std::string menu(const char* header, std::initializer_list<const char*> entries) {
+std::string menu(const char* header, const std::vector<std::string>& entries) {
   std::string text = header;
   int number = 1;
-  for (const char* entry : entries) text += fmt::format("{}: {}\n", number++, entry);
+  for (const std::string& entry : entries) text += fmt::format("{}: {}\n", number++, entry);
   return text;
 }
 
@@ -69,6 +70,11 @@ std::string resize_policy_menu() {
 
 std::string resize_filter_menu() { return menu("## Resize filter\n", {"Nearest", "Triangle"}); }
 
-std::string mix_type_menu() { return menu("## Mix Type\n", {"Add", "Subtract", "Multiply", "Divide", "Power"}); }
+std::string mix_type_menu() {
+  using tavrel_core::MixType;
+  return menu("## Mix Type\n",
+              {display_text(MixType::Add), display_text(MixType::Subtract), display_text(MixType::Multiply),
+               display_text(MixType::Divide), display_text(MixType::Power)});
+}
 
 }  // namespace tavrel::edit_node

@@ -24,7 +24,9 @@ std::expected<Node, PropertyError> copied_node(NodeId id, const LiveGraph& graph
   return std::move(*node);
 }
 
-PropertyError wrong_kind(const NodeType& node_type) { return PropertyError{"wrong NodeType: " + display_text(node_type)}; }
+PropertyError wrong_kind(const NodeType& node_type) {
+  return PropertyError{"wrong NodeType: " + display_text(node_type)};
+}
 
 }  // namespace
 

@@ -59,8 +59,7 @@ std::string utf8(char32_t c) {
 }
 
 void read_typed(TypedChars& chars, std::string& typed, const std::function<bool(char32_t)>& accepts,
-                const std::function<void(const std::string&)>& commit, ecs::State<EditState>& edit_state,
-                bool& skip) {
+                const std::function<void(const std::string&)>& commit, ecs::State<EditState>& edit_state, bool& skip) {
   for (const shell::ReceivedCharacter& event : chars.read()) {
     const char32_t c = event.character;
     if (c == kBackspace) {

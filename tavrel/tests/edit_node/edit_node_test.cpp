@@ -97,9 +97,12 @@ TEST_F(NodeEditor, MenuDigitsQueueOneStepEach) {
       {keys::kF, keys::keypad(0), [](const auto& n) { return n.resize_filter == ResizeFilter::Triangle; }},
       {keys::kF, keys::keypad(1), [](const auto& n) { return n.resize_filter == ResizeFilter::Nearest; }},
       {keys::kF, keys::digit(2), [](const auto& n) { return n.resize_filter == ResizeFilter::Triangle; }},
-      {keys::kT, keys::digit(0), [](const auto& n) { return n.node_type.template as<NodeType::Mix>()->mix_type == MixType::Power; }},
-      {keys::kT, keys::keypad(2), [](const auto& n) { return n.node_type.template as<NodeType::Mix>()->mix_type == MixType::Subtract; }},
-      {keys::kT, keys::digit(4), [](const auto& n) { return n.node_type.template as<NodeType::Mix>()->mix_type == MixType::Divide; }},
+      {keys::kT, keys::digit(0),
+       [](const auto& n) { return n.node_type.template as<NodeType::Mix>()->mix_type == MixType::Power; }},
+      {keys::kT, keys::keypad(2),
+       [](const auto& n) { return n.node_type.template as<NodeType::Mix>()->mix_type == MixType::Subtract; }},
+      {keys::kT, keys::digit(4),
+       [](const auto& n) { return n.node_type.template as<NodeType::Mix>()->mix_type == MixType::Divide; }},
   };
   const auto id = open_on(NodeType::Mix{});
   for (const Case& c : cases) {
@@ -113,16 +116,15 @@ TEST_F(NodeEditor, MenuDigitsQueueOneStepEach) {
     EXPECT_EQ(undo_steps(), steps + 1);
     EXPECT_TRUE(c.holds(node(id)));
   }
-  EXPECT_EQ(top_step(), "GuiUndoCommand { contact_info: " + debug_text(id) +
-                            ", from: Mix, to: Mix }");
+  EXPECT_EQ(top_step(), "GuiUndoCommand { contact_info: " + debug_text(id) + ", from: Mix, to: Mix }");
 }
 
 TEST_F(NodeEditor, DigitsWithoutAnEntryAndTabLeaveTheMenuUnchanged) {
   const struct {
     std::uint32_t menu_key;
     std::uint32_t ignored;
-  } cases[] = {{keys::kR, keys::digit(7)}, {keys::kR, keys::keypad(9)}, {keys::kF, keys::digit(3)},
-               {keys::kF, keys::keypad(9)}, {keys::kT, keys::digit(6)}, {keys::kT, keys::keypad(8)}};
+  } cases[] = {{keys::kR, keys::digit(7)},  {keys::kR, keys::keypad(9)}, {keys::kF, keys::digit(3)},
+               {keys::kF, keys::keypad(9)}, {keys::kT, keys::digit(6)},  {keys::kT, keys::keypad(8)}};
   const auto id = open_on(NodeType::Mix{});
   const std::size_t steps = undo_steps();
   for (const auto& c : cases) {
@@ -142,7 +144,8 @@ TEST_F(NodeEditor, PolicyDigitsFiveSixAndZeroOpenTheFields) {
   const struct {
     std::uint32_t key;
     EditState field;
-  } cases[] = {{keys::digit(5), EditState::Slot}, {keys::keypad(6), EditState::Size}, {keys::digit(0), EditState::Size}};
+  } cases[] = {
+      {keys::digit(5), EditState::Slot}, {keys::keypad(6), EditState::Size}, {keys::digit(0), EditState::Size}};
   open_on(NodeType::Mix{});
   for (const auto& c : cases) {
     tap(keys::kR);

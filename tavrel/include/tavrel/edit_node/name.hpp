@@ -13,7 +13,7 @@ namespace tavrel::edit_node::name {
 
 void edit_name_enter(HelpTexts texts, ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph);
 void edit_name_update(ecs::Local<bool> skip, EditStates states, TypedChars chars, HelpTexts texts, ActiveNodes nodes,
-                               ecs::Res<shared::MainLiveGraph> graph, ecs::State<EditState> edit_state,
-                               ecs::ResMut<undo::UndoCommandManager> manager);
+                      ecs::Res<shared::MainLiveGraph> graph, ecs::State<EditState> edit_state,
+                      ecs::ResMut<undo::UndoCommandManager> manager);
 
 }  // namespace tavrel::edit_node::name

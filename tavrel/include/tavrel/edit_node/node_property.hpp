@@ -21,8 +21,10 @@ template <class T>
 using PropertyValue = std::expected<T, PropertyError>;
 
 // The readers copy the node out (`LiveGraph::node`); a missing node gives the core's error.
-PropertyValue<tavrel_core::ResizePolicy> node_resize_policy(tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph);
-PropertyValue<tavrel_core::ResizeFilter> node_resize_filter(tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph);
+PropertyValue<tavrel_core::ResizePolicy> node_resize_policy(tavrel_core::NodeId id,
+                                                            const tavrel_core::LiveGraph& graph);
+PropertyValue<tavrel_core::ResizeFilter> node_resize_filter(tavrel_core::NodeId id,
+                                                            const tavrel_core::LiveGraph& graph);
 // The number of a Value node; any other kind: "wrong NodeType: {}" with the kind.
 PropertyValue<float> node_value(tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph);
 // The name of an OutputRgba node; any other kind (OutputGray too): "wrong NodeType: {}".

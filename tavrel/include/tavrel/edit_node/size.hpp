@@ -12,8 +12,8 @@
 namespace tavrel::edit_node::size {
 
 void edit_specific_size_enter(HelpTexts texts, ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph);
-void edit_specific_size_update(ecs::Local<bool> skip, EditStates states, TypedChars chars, HelpTexts texts, ActiveNodes nodes,
-                               ecs::Res<shared::MainLiveGraph> graph, ecs::State<EditState> edit_state,
-                               ecs::ResMut<undo::UndoCommandManager> manager);
+void edit_specific_size_update(ecs::Local<bool> skip, EditStates states, TypedChars chars, HelpTexts texts,
+                               ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+                               ecs::State<EditState> edit_state, ecs::ResMut<undo::UndoCommandManager> manager);
 
 }  // namespace tavrel::edit_node::size

@@ -13,9 +13,9 @@
 namespace tavrel::edit_node::slot {
 
 void edit_specific_slot_enter(HelpTexts texts, ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
-                               ecs::State<EditState> edit_state);
-void edit_specific_slot_update(ecs::Local<bool> skip, EditStates states, TypedChars chars, HelpTexts texts, ActiveNodes nodes,
-                               ecs::Res<shared::MainLiveGraph> graph, ecs::State<EditState> edit_state,
-                               ecs::ResMut<undo::UndoCommandManager> manager);
+                              ecs::State<EditState> edit_state);
+void edit_specific_slot_update(ecs::Local<bool> skip, EditStates states, TypedChars chars, HelpTexts texts,
+                               ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+                               ecs::State<EditState> edit_state, ecs::ResMut<undo::UndoCommandManager> manager);
 
 }  // namespace tavrel::edit_node::slot

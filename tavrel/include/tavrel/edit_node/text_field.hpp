@@ -38,8 +38,7 @@ bool field_reads(bool& skip, const ecs::StateMachine<EditState>& states, EditSta
 // 8 removes its last character, 13 commits (`commit` with the text, then back to the
 // information screen and the skip flag cleared); the rest is ignored.
 void read_typed(TypedChars& chars, std::string& typed, const std::function<bool(char32_t)>& accepts,
-                const std::function<void(const std::string&)>& commit, ecs::State<EditState>& edit_state,
-                bool& skip);
+                const std::function<void(const std::string&)>& commit, ecs::State<EditState>& edit_state, bool& skip);
 
 // The UTF-8 form of one character.
 std::string utf8(char32_t c);
