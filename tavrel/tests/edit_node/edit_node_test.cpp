@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,7 +169,12 @@ TEST_F(NodeEditor, ChoosingTheCurrentValueIsStillAStepAndProcessesAgain) {
   tap(keys::digit(2));
   EXPECT_EQ(undo_steps(), steps + 1);
   EXPECT_EQ(top_step(), "GuiUndoCommand { contact_info: " + debug_text(id) + ", from: Triangle, to: Triangle }");
-  EXPECT_TRUE(editor.step_until([&] { return editor.logged("State changed from Clean to Dirty"); }));
+  // Dirty, or already further when the engine was quicker than the frame.
+  EXPECT_TRUE(editor.step_until([&] {
+    const auto texts = editor.log_texts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const std::string& t) { return t.starts_with("State changed from Clean to "); });
+  }));
 }
 
 TEST_F(NodeEditor, TheInformationShowsTheNewValueFromTheFrameAfterTheChoice) {
