@@ -19,8 +19,8 @@ void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets,
   commands.spawn(camera, camera_global, shell::Camera2d{}, WorkspaceCamera{})
       .with_children([&](ecs::ChildBuilder& children) {
         children.spawn(anchor, camera_global.mul_transform(anchor), WorkspaceCameraAnchor{});
-        children.spawn(crosshair, camera_global.mul_transform(crosshair), shell::Sprite{image, shell::Color::white(), {}},
-                       shell::Visibility{}, Crosshair{});
+        children.spawn(crosshair, camera_global.mul_transform(crosshair),
+                       shell::Sprite{image, shell::Color::white(), {}}, shell::Visibility{}, Crosshair{});
       });
   commands.spawn(ecs::Transform{}, ecs::GlobalTransform{}, Cursor{});
   instructions.get_mut().sections[0] = "`: First person - " + debug_text(FirstPersonState::Off) + "\n\n";
@@ -51,11 +51,10 @@ void mouse_pan(ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace>
 void CameraPlugin::build(ecs::App& app) const {
   app.add_state(FirstPersonState::Off);
   app.add_startup_system(ecs::system(setup).named("camera::setup"));
-  app.add_system_set(
-      phase_set(SystemPhase::Setup)
-          .on_update(FirstPersonState::Off)
-          .with_system(ecs::system(first_person_off_update).named("camera::first_person_off_update"))
-          .with_system(ecs::system(mouse_pan).named("camera::mouse_pan")));
+  app.add_system_set(phase_set(SystemPhase::Setup)
+                         .on_update(FirstPersonState::Off)
+                         .with_system(ecs::system(first_person_off_update).named("camera::first_person_off_update"))
+                         .with_system(ecs::system(mouse_pan).named("camera::mouse_pan")));
 }
 
 }  // namespace tavrel::camera

@@ -4,11 +4,13 @@
 
 #include "ecs/schedule.hpp"
 #include "tavrel/camera.hpp"
+#include "tavrel/delete_tool.hpp"
 #include "tavrel/edit_node/edit_node.hpp"
 #include "tavrel/hotkeys.hpp"
 #include "tavrel/hoverable.hpp"
 #include "tavrel/instruction.hpp"
 #include "tavrel/material.hpp"
+#include "tavrel/mouse_interaction/mouse_interaction.hpp"
 #include "tavrel/node_state.hpp"
 #include "tavrel/none_tool.hpp"
 #include "tavrel/random_source.hpp"
@@ -29,7 +31,8 @@ namespace tavrel {
 // The update stage runs one unit at a time, the earliest added among those free to run. With
 // the plugins below, a frame's update stage runs:
 //   Input:  hotkeys::focus_change then hotkeys::hotkeys,
-//   Setup:  camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
+//   Setup:  mouse_interaction::mouse_interaction (None),
+//           camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
 //   Update: none_tool::restore_instructions, none_tool::reset_input (enter None),
 //           hoverable::hoverable (None), the node editor's systems (EditNode and EditState),
 //           undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
@@ -52,11 +55,13 @@ void EditorPlugin::build(ecs::App& app) const {
 
   // The module plugins in their fixed order; the rows between them come with their modules.
   app.add_plugin(scan_code_input::ScanCodeInputPlugin{});
+  app.add_plugin(mouse_interaction::MouseInteractionPlugin{});
   app.add_plugin(camera::CameraPlugin{});
   app.add_plugin(workspace::WorkspacePlugin{});
   app.add_system_to_stage(ecs::Stage::PostUpdate, ecs::system(material::material).named("material::material"));
   app.add_plugin(sync_graph::SyncGraphPlugin{});
   app.add_plugin(instruction::InstructionPlugin{});
+  app.add_plugin(delete_tool::DeleteToolPlugin{});
   app.add_plugin(hotkeys::HotkeysPlugin{});
   app.add_plugin(hoverable::HoverablePlugin{});
   app.add_plugin(edit_node::EditNodePlugin{});

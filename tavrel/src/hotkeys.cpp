@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ecs/schedule.hpp"
+#include "tavrel/delete_tool.hpp"
 #include "tavrel/system_phase.hpp"
 
 namespace tavrel::hotkeys {
@@ -16,9 +17,7 @@ bool ctrl_held(const ScanCodeInput& input) {
 bool shift_held(const ScanCodeInput& input) {
   return input.is_pressed(sc::kLeftShift) || input.is_pressed(sc::kRightShift);
 }
-bool alt_held(const ScanCodeInput& input) {
-  return input.is_pressed(sc::kLeftAlt) || input.is_pressed(sc::kSecondAlt);
-}
+bool alt_held(const ScanCodeInput& input) { return input.is_pressed(sc::kLeftAlt) || input.is_pressed(sc::kSecondAlt); }
 
 void focus_change(ecs::EventReader<shell::WindowFocused> focus, ecs::ResMut<ScanCodeInput> input) {
   bool lost = false;
@@ -33,7 +32,8 @@ std::optional<ToolState> tool_for(ScanCode code, const ScanCodeInput& input) {
   const bool ctrl = ctrl_held(input);
   const bool shift = shift_held(input);
   switch (code) {
-    case sc::kTab: return ToolState::EditNode;
+    case sc::kTab:
+      return ToolState::EditNode;
     case sc::kE:
       if (ctrl) return ToolState::ExportOutputs(shift);
       if (alt_held(input) && shift) return ToolState::Export;
@@ -44,16 +44,17 @@ std::optional<ToolState> tool_for(ScanCode code, const ScanCodeInput& input) {
     case sc::kZ:
       if (ctrl) return shift ? ToolState::Redo : ToolState::Undo;
       return std::nullopt;
-    case sc::kF12: return ToolState::Process;
-    default: return std::nullopt;
+    case sc::kF12:
+      return ToolState::Process;
+    default:
+      return std::nullopt;
   }
 }
 
 }  // namespace
 
 void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse, ecs::State<ToolState> tool_state,
-             ecs::State<camera::FirstPersonState> first_person,
-             ecs::ResMut<undo::UndoCommandManager> manager) {
+             ecs::State<camera::FirstPersonState> first_person, ecs::ResMut<undo::UndoCommandManager> manager) {
   if (input->is_just_pressed(sc::kGrave)) {
     using camera::FirstPersonState;
     const FirstPersonState other =
@@ -65,6 +66,13 @@ void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse
     // Ascending code order (the set's own), so several keys of one frame act reproducibly.
     const std::vector<ScanCode> codes(input->just_pressed.begin(), input->just_pressed.end());
     for (ScanCode code : codes) {
+      // Deleting ends no scan: each delete key pressed queues its own step.
+      if (code == sc::kX || code == sc::kDelete) {
+        undo::UndoCommandManager& m = manager.get_mut();
+        m.push_back(std::make_unique<delete_tool::DeleteSelected>());
+        m.push_back(std::make_unique<undo::Checkpoint>());
+        continue;
+      }
       if (const std::optional<ToolState> tool = tool_for(code, *input)) {
         (void)tool_state.set(*tool);
         input.get_mut().clear_just_pressed(code);
@@ -85,8 +93,10 @@ void quit_hotkey(ecs::Res<ScanCodeInput> input, ecs::EventWriter<ecs::AppExit> e
 }
 
 void HotkeysPlugin::build(ecs::App& app) const {
-  app.add_system_set(phase_set(SystemPhase::Input)
-                         .with_system(ecs::system(focus_change).named("hotkeys::focus_change").chain(hotkeys).named("hotkeys::hotkeys")));
+  app.add_system_set(
+      phase_set(SystemPhase::Input)
+          .with_system(
+              ecs::system(focus_change).named("hotkeys::focus_change").chain(hotkeys).named("hotkeys::hotkeys")));
   app.add_system_to_stage(ecs::Stage::PostUpdate, ecs::system(quit_hotkey).named("hotkeys::quit_hotkey"));
 }
 

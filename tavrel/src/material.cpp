@@ -10,23 +10,28 @@ shell::Color node_color(bool active, bool selected, bool hovered) {
 shell::Color slot_color(tavrel_core::SlotType slot_type, bool selected, bool hovered) {
   shell::Color base;
   switch (slot_type) {
-    case tavrel_core::SlotType::Gray: base = shell::Color::rgb(0.9f, 0.9f, 0.9f); break;
-    case tavrel_core::SlotType::Rgba: base = shell::Color::rgb(1.0f, 0.8f, 0.6f); break;
-    case tavrel_core::SlotType::GrayOrRgba: base = shell::Color::rgb(0.6f, 1.0f, 0.8f); break;
+    case tavrel_core::SlotType::Gray:
+      base = shell::Color::rgb(0.9f, 0.9f, 0.9f);
+      break;
+    case tavrel_core::SlotType::Rgba:
+      base = shell::Color::rgb(1.0f, 0.8f, 0.6f);
+      break;
+    case tavrel_core::SlotType::GrayOrRgba:
+      base = shell::Color::rgb(0.6f, 1.0f, 0.8f);
+      break;
   }
   const float factor = selected ? 1.0f : hovered ? 0.8f : 0.7f;
   return shell::Color::rgba(base.r * factor, base.g * factor, base.b * factor, 1.0f);
 }
 
-void material(ecs::Query<ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
-                         ecs::Option<const mouse_interaction::select::Selected&>,
-                         ecs::Option<const mouse_interaction::active::Active&>, ecs::With<shared::NodeIdComponent>>
-                  nodes,
-              ecs::Query<const shared::SlotTypeComponent&, ecs::Mut<shell::Sprite>,
-                         ecs::Option<const hoverable::Hovered&>,
-                         ecs::Option<const mouse_interaction::select::Selected&>,
-                         ecs::Without<shared::NodeIdComponent>>
-                  slots) {
+void material(
+    ecs::Query<ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
+               ecs::Option<const mouse_interaction::select::Selected&>,
+               ecs::Option<const mouse_interaction::active::Active&>, ecs::With<shared::NodeIdComponent>>
+        nodes,
+    ecs::Query<const shared::SlotTypeComponent&, ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
+               ecs::Option<const mouse_interaction::select::Selected&>, ecs::Without<shared::NodeIdComponent>>
+        slots) {
   for (auto [sprite, hovered, selected, active] : nodes) {
     sprite.get_mut().color = node_color(active != nullptr, selected != nullptr, hovered != nullptr);
   }

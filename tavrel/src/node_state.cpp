@@ -32,11 +32,10 @@ void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
   }
 }
 
-void state_materials(ecs::Res<StateImages> images,
-                     ecs::Query<ecs::Entity, const shared::NodeStateComponent&,
-                                ecs::Changed<shared::NodeStateComponent>>
-                         nodes,
-                     ecs::Query<const ecs::Parent&, ecs::Mut<shell::Sprite>, ecs::With<StateImage>> badges) {
+void state_materials(
+    ecs::Res<StateImages> images,
+    ecs::Query<ecs::Entity, const shared::NodeStateComponent&, ecs::Changed<shared::NodeStateComponent>> nodes,
+    ecs::Query<const ecs::Parent&, ecs::Mut<shell::Sprite>, ecs::With<StateImage>> badges) {
   for (auto [node, state] : nodes) {
     for (auto [parent, sprite] : badges) {
       if (parent.entity != node) continue;

@@ -20,10 +20,10 @@ void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets) {
   commands.insert_resource(std::move(images));
 }
 
-void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
-                     ecs::Query<ecs::Entity, const ThumbnailState&, ecs::Added<ThumbnailState>,
-                                ecs::Option<const ecs::GlobalTransform&>>
-                         nodes) {
+void add_state_image(
+    ecs::Commands commands, ecs::Res<StateImages> images,
+    ecs::Query<ecs::Entity, const ThumbnailState&, ecs::Added<ThumbnailState>, ecs::Option<const ecs::GlobalTransform&>>
+        nodes) {
   const float side = static_cast<float>(thumbnail::kThumbnailSide);
   for (auto [node, state, global] : nodes) {
     spdlog::info("Adding state image");

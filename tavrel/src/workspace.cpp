@@ -9,10 +9,14 @@ namespace tavrel::workspace {
 
 std::string debug_text(DragState state) {
   switch (state) {
-    case DragState::None: return "None";
-    case DragState::Starting: return "Starting";
-    case DragState::Dragging: return "Dragging";
-    case DragState::Dropped: return "Dropped";
+    case DragState::None:
+      return "None";
+    case DragState::Starting:
+      return "Starting";
+    case DragState::Dragging:
+      return "Dragging";
+    case DragState::Dropped:
+      return "Dropped";
   }
   return "None";
 }

@@ -21,9 +21,9 @@ TEST(Hoverable, InsideIsStrictlyInsideTheSprite) {
   };
   // A Combine node at (100, 0): 192 × 192, its first input slot 30 × 30 at (19, 49).
   const Case cases[] = {
-      {{100.0f, 0.0f}, true, false},   {{4.0f, 0.0f}, false, false},    {{4.5f, 49.0f}, true, true},
-      {{196.0f, 0.0f}, false, false},  {{195.5f, 95.5f}, true, false},  {{100.0f, -96.0f}, false, false},
-      {{34.0f, 49.0f}, true, false},   {{19.0f, 64.0f}, true, false},   {{19.0f, 63.5f}, true, true},
+      {{100.0f, 0.0f}, true, false},  {{4.0f, 0.0f}, false, false},   {{4.5f, 49.0f}, true, true},
+      {{196.0f, 0.0f}, false, false}, {{195.5f, 95.5f}, true, false}, {{100.0f, -96.0f}, false, false},
+      {{34.0f, 49.0f}, true, false},  {{19.0f, 64.0f}, true, false},  {{19.0f, 63.5f}, true, true},
   };
   EditorFixture editor;
   const ecs::Entity node = editor.spawn_node(tavrel_core::NodeType::CombineRgba{}, {100.0f, 0.0f});

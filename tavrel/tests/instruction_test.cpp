@@ -28,8 +28,8 @@ TEST(Instruction, TheWelcomeStaysUntilTheFirstToolIsLeftThenTheHotkeysAreListed)
   editor.step(3);
   EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"Welcome to Tavrel!\n\nShift A: Add node\n"});
   // The lines of the tools that are not built here, as their modules add them at start.
-  for (const char* line : {"Tab: Edit active", "Shift A: Add node", "Shift Alt E: Export active",
-                           "Ctrl (Shift) E: Export outputs", "X: Delete selected"}) {
+  for (const char* line :
+       {"Tab: Edit active", "Shift A: Add node", "Shift Alt E: Export active", "Ctrl (Shift) E: Export outputs"}) {
     tool_list(editor).lines.insert(line);
   }
   editor.step();
@@ -51,7 +51,7 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   // The lines of whichever modules are built, in their order.
   std::string list;
   for (const auto& line : tool_list(editor).lines) list += line + "\n";
-  ASSERT_NE(list.find("Ctrl (Shift) Z: Undo & Redo\n"), std::string::npos);
+  ASSERT_NE(list.find("Ctrl (Shift) Z: Undo & Redo\nTab: Edit active\nX: Delete selected\n"), std::string::npos);
   EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"upper\n" + list});
 }
 

@@ -47,7 +47,7 @@ TEST(Material, NodeColoursFollowActivitySelectionAndHover) {
     float grey;
   };
   const Case cases[] = {
-      {{true, true, true}, 0.0f},    {{true, false, false}, 0.0f}, {{false, true, true}, 0.25f},
+      {{true, true, true}, 0.0f},    {{true, false, false}, 0.0f},  {{false, true, true}, 0.25f},
       {{false, true, false}, 0.25f}, {{false, false, true}, 0.35f}, {{false, false, false}, 0.4f},
   };
   EditorFixture editor;
@@ -69,8 +69,14 @@ TEST(Material, SlotColoursFollowTheTypeSelectionAndHover) {
   };
   const Case cases[] = {
       // Combine: gray inputs, an RGBA output; Mix: gray-or-RGBA slots.
-      {tavrel_core::NodeType::CombineRgba{}, 0, {false, false, false}, shell::Color::rgb(0.9f * 0.7f, 0.9f * 0.7f, 0.9f * 0.7f)},
-      {tavrel_core::NodeType::CombineRgba{}, 4, {false, false, true}, shell::Color::rgb(0.8f, 0.8f * 0.8f, 0.6f * 0.8f)},
+      {tavrel_core::NodeType::CombineRgba{},
+       0,
+       {false, false, false},
+       shell::Color::rgb(0.9f * 0.7f, 0.9f * 0.7f, 0.9f * 0.7f)},
+      {tavrel_core::NodeType::CombineRgba{},
+       4,
+       {false, false, true},
+       shell::Color::rgb(0.8f, 0.8f * 0.8f, 0.6f * 0.8f)},
       {tavrel_core::NodeType::Mix{}, 0, {false, true, true}, shell::Color::rgb(0.6f, 1.0f, 0.8f)},
       {tavrel_core::NodeType::Mix{}, 2, {true, false, false}, shell::Color::rgb(0.6f * 0.7f, 1.0f * 0.7f, 0.8f * 0.7f)},
   };

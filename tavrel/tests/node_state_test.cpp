@@ -12,9 +12,9 @@
 namespace tavrel::node_state {
 namespace {
 
+using tavrel_core::NodeState;
 using test::EditorFixture;
 using thumbnail::ThumbnailState;
-using tavrel_core::NodeState;
 
 // The one child of `node` that carries `Marker`.
 template <class Marker>
@@ -28,7 +28,9 @@ std::optional<ecs::Entity> child_with(EditorFixture& editor, ecs::Entity node) {
   return found;
 }
 
-std::uint64_t image_of(EditorFixture& editor, ecs::Entity e) { return editor.world().get<shell::Sprite>(e)->image.id(); }
+std::uint64_t image_of(EditorFixture& editor, ecs::Entity e) {
+  return editor.world().get<shell::Sprite>(e)->image.id();
+}
 
 TEST(NodeState, BadgeAndThumbnailStateImageFollowTheNodeUntilItGoes) {
   EditorFixture editor;

@@ -23,8 +23,7 @@ bool alt_held(const ScanCodeInput& input);
 void focus_change(ecs::EventReader<shell::WindowFocused> focus, ecs::ResMut<ScanCodeInput> input);
 
 void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse, ecs::State<ToolState> tool_state,
-             ecs::State<camera::FirstPersonState> first_person,
-             ecs::ResMut<undo::UndoCommandManager> manager);
+             ecs::State<camera::FirstPersonState> first_person, ecs::ResMut<undo::UndoCommandManager> manager);
 
 // Post-update: Ctrl+Q ends the program, whatever the tool.
 void quit_hotkey(ecs::Res<ScanCodeInput> input, ecs::EventWriter<ecs::AppExit> exit);

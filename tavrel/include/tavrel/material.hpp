@@ -15,14 +15,13 @@ shell::Color node_color(bool active, bool selected, bool hovered);
 shell::Color slot_color(tavrel_core::SlotType slot_type, bool selected, bool hovered);
 
 // Post-update, every frame, whatever the tool.
-void material(ecs::Query<ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
-                         ecs::Option<const mouse_interaction::select::Selected&>,
-                         ecs::Option<const mouse_interaction::active::Active&>, ecs::With<shared::NodeIdComponent>>
-                  nodes,
-              ecs::Query<const shared::SlotTypeComponent&, ecs::Mut<shell::Sprite>,
-                         ecs::Option<const hoverable::Hovered&>,
-                         ecs::Option<const mouse_interaction::select::Selected&>,
-                         ecs::Without<shared::NodeIdComponent>>
-                  slots);
+void material(
+    ecs::Query<ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
+               ecs::Option<const mouse_interaction::select::Selected&>,
+               ecs::Option<const mouse_interaction::active::Active&>, ecs::With<shared::NodeIdComponent>>
+        nodes,
+    ecs::Query<const shared::SlotTypeComponent&, ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
+               ecs::Option<const mouse_interaction::select::Selected&>, ecs::Without<shared::NodeIdComponent>>
+        slots);
 
 }  // namespace tavrel::material

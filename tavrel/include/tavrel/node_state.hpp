@@ -25,9 +25,8 @@ struct StateImages {
 struct StateImage {};
 
 inline constexpr const char* kImagePaths[6] = {
-    "image/node_states/clean.png",       "image/node_states/dirty.png",
-    "image/node_states/requested.png",   "image/node_states/prioritised.png",
-    "image/node_states/processing.png",  "image/node_states/processing_dirty.png",
+    "image/node_states/clean.png",       "image/node_states/dirty.png",      "image/node_states/requested.png",
+    "image/node_states/prioritised.png", "image/node_states/processing.png", "image/node_states/processing_dirty.png",
 };
 inline constexpr float kBadgeSide = 30.0f;
 inline constexpr float kBadgeX = 49.0f;
@@ -41,11 +40,10 @@ void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
                                 ecs::Option<const ecs::GlobalTransform&>>
                          nodes);
 // The badge's image follows every change of the state component.
-void state_materials(ecs::Res<StateImages> images,
-                     ecs::Query<ecs::Entity, const shared::NodeStateComponent&,
-                                ecs::Changed<shared::NodeStateComponent>>
-                         nodes,
-                     ecs::Query<const ecs::Parent&, ecs::Mut<shell::Sprite>, ecs::With<StateImage>> badges);
+void state_materials(
+    ecs::Res<StateImages> images,
+    ecs::Query<ecs::Entity, const shared::NodeStateComponent&, ecs::Changed<shared::NodeStateComponent>> nodes,
+    ecs::Query<const ecs::Parent&, ecs::Mut<shell::Sprite>, ecs::With<StateImage>> badges);
 
 struct NodeStatePlugin {
   void build(ecs::App& app) const;

@@ -143,7 +143,9 @@ void EditorFixture::cursor_to(ecs::Vec2 world_point) {
 }
 
 void EditorFixture::click(shell::MouseButton button, ecs::Vec2 world_point) {
+  // The cursor gets there first: a press where it jumps far would start a drag.
   cursor_to(world_point);
+  step();
   headless_->press_mouse(button);
   step();
   headless_->release_mouse(button);
@@ -152,6 +154,7 @@ void EditorFixture::click(shell::MouseButton button, ecs::Vec2 world_point) {
 
 void EditorFixture::drag(shell::MouseButton button, ecs::Vec2 from, ecs::Vec2 to, int moves) {
   cursor_to(from);
+  step();
   headless_->press_mouse(button);
   step();
   ecs::Vec2 at = from;

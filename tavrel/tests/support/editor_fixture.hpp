@@ -34,8 +34,8 @@
 #include "tavrel/sync_graph.hpp"
 #include "tavrel/thumbnail.hpp"
 #include "tavrel/tool_state.hpp"
-#include "tavrel/workspace.hpp"
 #include "tavrel/undo/undo_command_manager.hpp"
+#include "tavrel/workspace.hpp"
 #include "tavrel_core/tavrel_core.hpp"
 
 namespace tavrel::test {
@@ -121,9 +121,11 @@ class EditorFixture {
 
   // The cursor over a world point, through the camera (the standard one when there is none).
   void cursor_to(ecs::Vec2 world_point);
-  // Press at the point in one frame, release in the next (two frames).
+  // The cursor to the point, a press in the next frame, a release in the one after (three
+  // frames).
   void click(shell::MouseButton button, ecs::Vec2 world_point);
-  // Press at `from`, move in `moves` frames to `to`, release there (moves + 2 frames).
+  // The cursor to `from`, a press, moves in `moves` frames to `to`, a release there
+  // (moves + 3 frames).
   void drag(shell::MouseButton button, ecs::Vec2 from, ecs::Vec2 to, int moves = 4);
 
   // Commands, applied at the end of the next frame's update stage.

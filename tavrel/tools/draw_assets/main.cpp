@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path path = folder / name;
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    const auto written =
-        image_files::write_rgba8_file(path, {canvas.width(), canvas.height()}, canvas.bytes());
+    const auto written = image_files::write_rgba8_file(path, {canvas.width(), canvas.height()}, canvas.bytes());
     if (!written) {
       std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), written.error().message.c_str());
       return 1;
