@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end check of the editor on a real window under a private Xvfb display: it opens a
 # 1024 x 768 window titled "Tavrel" showing the mid-grey background with the white welcome text
-# at the top left and the crosshair at the centre; Ctrl+Shift+E asks the folder dialog (a stub
-# zenity first on PATH) for a folder; Ctrl+Q ends it with status 0, and so does SIGTERM in a
-# second run, both without a sanitizer report.
-# usage: xvfb_check.sh EDITOR PROJECT_FOLDER (the editor finds its assets there)
+# at the top left and the crosshair at the centre; Ctrl+Q ends it with status 0, and so does
+# SIGTERM in a second run, both without a sanitizer report. Tab with no active node enters the
+# node editor and leaves it at once: the help text becomes the hotkey list. Ctrl+Shift+E asks
+# the folder dialog (a stub zenity first on PATH) for a folder. The probe (the editor printing
+# the characters it receives) gets BackSpace as 8, Return and keypad Enter as 13, and nothing
+# from Tab, Escape, Ctrl+A or Delete.
+# usage: xvfb_check.sh EDITOR PROJECT_FOLDER PROBE (the editor finds its assets there)
 set -euo pipefail
 program=$1
 project=$2
+probe=$3
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -54,11 +58,11 @@ EOF
 chmod +x "$work/bin/zenity"
 export PATH="$work/bin:$PATH"
 
-# start: the editor in the background; sets app_pid and window.
+# start [PROGRAM]: the editor (or the probe) in the background; sets app_pid and window.
 start() {
   : >"$work/app.out"
   : >"$work/app.err"
-  (cd "$project" && exec "$program") >"$work/app.out" 2>"$work/app.err" &
+  (cd "$project" && exec "${1:-$program}") >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
   window=$(x xdotool search --sync --name '^Tavrel$' | head -n1) || true
   [ -n "$window" ] || fail "no window titled Tavrel"
@@ -137,6 +141,21 @@ done
 [ -n "${TAVREL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$TAVREL_XVFB_SHOT"
 
 x xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Tab without an active node: in and out of the node editor in one frame, and the hotkey list
+# shows from the next frame on: its second line is never empty, the welcome text's is.
+second=$(brightest 0 30 200 14)
+[ "$second" -le 130 ] || fail "the welcome text's second line is not empty (brightest $second)"
+x xdotool key Tab || fail "xdotool could not send Tab"
+listed=""
+for ((i = 0; i < 100; i++)); do
+  x import -window root "$work/shot.png" || fail "no screenshot"
+  if [ "$(brightest 0 30 200 14)" -ge 240 ]; then
+    listed=yes
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$listed" ] || fail "Tab without an active node did not bring the hotkey list"
 # Ctrl+Shift+E: "EXPORTING" for two frames, then the folder dialog.
 x xdotool keydown ctrl+shift+e || fail "xdotool could not send Ctrl+Shift+E"
 sleep 0.2
@@ -153,4 +172,20 @@ finish "Ctrl+Q"
 start
 kill -TERM "$app_pid"
 finish "SIGTERM"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, Ctrl+Shift+E asks for a folder, Ctrl+Q and SIGTERM end it with status 0"
+
+# The characters the text fields read, as the real window delivers them; z marks the end.
+start "$probe"
+wait_for "$work/app.out" '^READY' 20 || fail "the probe showed no frames"
+x xdotool windowfocus --sync "$window" 2>/dev/null || true
+for key in BackSpace Return KP_Enter Tab Escape ctrl+a Delete z; do
+  x xdotool key "$key" || fail "xdotool could not send $key"
+  sleep 0.05
+done
+wait_for "$work/app.out" '^CHAR 122$' 20 || fail "the probe did not receive z"
+chars=$(sed -n 's/^CHAR //p' "$work/app.out" | tr '\n' ' ')
+[ "$chars" = "8 13 13 122 " ] || fail "typed characters are '$chars', not '8 13 13 122 '"
+x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
+sleep 0.2
+x xdotool keyup q ctrl || true
+finish "Ctrl+Q in the probe"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, Ctrl+Shift+E asks for a folder, characters $chars, Ctrl+Q and SIGTERM end it with status 0"

@@ -5,6 +5,7 @@
 #include "ecs/schedule.hpp"
 #include "tavrel/camera.hpp"
 #include "tavrel/delete_tool.hpp"
+#include "tavrel/edit_node/edit_node.hpp"
 #include "tavrel/export.hpp"
 #include "tavrel/export_outputs.hpp"
 #include "tavrel/hotkeys.hpp"
@@ -36,7 +37,8 @@ namespace tavrel {
 //           camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
 //   then:   export_outputs::export_as (ExportOutputs(true)), export_outputs::export (ExportOutputs(false)),
 //   Update: none_tool::restore_instructions, none_tool::reset_input (enter None),
-//           hoverable::hoverable (None), undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
+//           hoverable::hoverable (None), the node editor's systems (EditNode and EditState),
+//           undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
 //   Apply:  sync_graph::sync_graph, instruction::update_instructions,
 //           thumbnail::get_thumbnail_loop then thumbnail::thumbnail_state_changed,
 //           export::export (enter Export),
@@ -67,6 +69,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_plugin(delete_tool::DeleteToolPlugin{});
   app.add_plugin(hotkeys::HotkeysPlugin{});
   app.add_plugin(hoverable::HoverablePlugin{});
+  app.add_plugin(edit_node::EditNodePlugin{});
   app.add_plugin(thumbnail::ThumbnailPlugin{});
   app.add_plugin(export_::ExportPlugin{});
   app.add_plugin(none_tool::NoneToolPlugin{});

@@ -18,7 +18,45 @@ std::expected<Node*, PropertyError> dirtied_node(NodeId id, LiveGraph& graph) {
   return *node;
 }
 
+std::expected<Node, PropertyError> copied_node(NodeId id, const LiveGraph& graph) {
+  tavrel_core::Result<Node> node = graph.node(id);
+  if (!node) return std::unexpected(PropertyError{display_text(node.error())});
+  return std::move(*node);
+}
+
+PropertyError wrong_kind(const NodeType& node_type) {
+  return PropertyError{"wrong NodeType: " + display_text(node_type)};
+}
+
 }  // namespace
+
+PropertyValue<tavrel_core::ResizePolicy> node_resize_policy(NodeId id, const LiveGraph& graph) {
+  auto node = copied_node(id, graph);
+  if (!node) return std::unexpected(node.error());
+  return node->resize_policy;
+}
+
+PropertyValue<tavrel_core::ResizeFilter> node_resize_filter(NodeId id, const LiveGraph& graph) {
+  auto node = copied_node(id, graph);
+  if (!node) return std::unexpected(node.error());
+  return node->resize_filter;
+}
+
+PropertyValue<float> node_value(NodeId id, const LiveGraph& graph) {
+  auto node = copied_node(id, graph);
+  if (!node) return std::unexpected(node.error());
+  const NodeType::Value* payload = node->node_type.as<NodeType::Value>();
+  if (payload == nullptr) return std::unexpected(wrong_kind(node->node_type));
+  return payload->value;
+}
+
+PropertyValue<std::string> output_node_name(NodeId id, const LiveGraph& graph) {
+  auto node = copied_node(id, graph);
+  if (!node) return std::unexpected(node.error());
+  const NodeType::OutputRgba* payload = node->node_type.as<NodeType::OutputRgba>();
+  if (payload == nullptr) return std::unexpected(wrong_kind(node->node_type));
+  return payload->name;
+}
 
 PropertyResult set_node_type(NodeId id, LiveGraph& graph, NodeType node_type) {
   auto node = dirtied_node(id, graph);
@@ -31,7 +69,7 @@ PropertyResult set_node_value(NodeId id, LiveGraph& graph, float value) {
   auto node = dirtied_node(id, graph);
   if (!node) return std::unexpected(node.error());
   NodeType::Value* payload = (*node)->node_type.as<NodeType::Value>();
-  if (payload == nullptr) return std::unexpected(PropertyError{"wrong NodeType: " + display_text((*node)->node_type)});
+  if (payload == nullptr) return std::unexpected(wrong_kind((*node)->node_type));
   payload->value = value;
   return {};
 }

@@ -44,5 +44,31 @@ TEST(NodeProperty, SettersReportWhyTheyRefuse) {
   EXPECT_TRUE(graph.node(mix)->node_type.is<NodeType::Mix>());
 }
 
+TEST(NodeProperty, ReadersGiveThePropertyOrWhyNot) {
+  LiveGraph graph(std::make_shared<tavrel_core::TransientBufferQueue>());
+  tavrel_core::Node value_node(NodeType::Value{0.5f});
+  value_node.resize_filter = tavrel_core::ResizeFilter::Gaussian;
+  value_node.resize_policy = tavrel_core::ResizePolicy::specific_size({2, 3});
+  const NodeId value = graph.add_node(value_node);
+  const NodeId output = graph.add_node(tavrel_core::Node(NodeType::OutputRgba{"out"}));
+  const NodeId gray = graph.add_node(tavrel_core::Node(NodeType::OutputGray{"g"}));
+  const NodeId missing{42};
+  const std::string no_node = display_text(tavrel_core::CoreError(tavrel_core::CoreError::InvalidNodeId));
+  auto wrong = [](const NodeType& t) { return "wrong NodeType: " + display_text(t); };
+
+  EXPECT_EQ(node_value(value, graph), 0.5f);
+  EXPECT_EQ(node_resize_filter(value, graph), tavrel_core::ResizeFilter::Gaussian);
+  EXPECT_EQ(node_resize_policy(value, graph), tavrel_core::ResizePolicy::specific_size({2, 3}));
+  EXPECT_EQ(output_node_name(output, graph), "out");
+
+  EXPECT_EQ(node_value(output, graph).error().message, wrong(NodeType::OutputRgba{"out"}));
+  EXPECT_EQ(output_node_name(gray, graph).error().message, wrong(NodeType::OutputGray{"g"}));
+  EXPECT_EQ(output_node_name(value, graph).error().message, wrong(NodeType::Value{0.5f}));
+  EXPECT_EQ(node_value(missing, graph).error().message, no_node);
+  EXPECT_EQ(output_node_name(missing, graph).error().message, no_node);
+  EXPECT_EQ(node_resize_filter(missing, graph).error().message, no_node);
+  EXPECT_EQ(node_resize_policy(missing, graph).error().message, no_node);
+}
+
 }  // namespace
 }  // namespace tavrel::edit_node

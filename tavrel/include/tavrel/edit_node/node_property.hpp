@@ -1,6 +1,7 @@
 #pragma once
-// Changing one property of one node of a live graph: the one place where the property
-// commands and the node editor apply a value. Each setter takes the graph under its write
+// Reading and changing one property of one node of a live graph: the readers the node editor
+// shows and starts its commands from, and the one place where the property commands and the
+// node editor apply a value. Each setter takes the graph under its write
 // lock; every one but the rename marks the node and its descendants dirty, even when it then
 // refuses the value. Failures come back as a text, which callers show or drop.
 
@@ -16,6 +17,18 @@ struct PropertyError {
   bool operator==(const PropertyError&) const = default;
 };
 using PropertyResult = std::expected<void, PropertyError>;
+template <class T>
+using PropertyValue = std::expected<T, PropertyError>;
+
+// The readers copy the node out (`LiveGraph::node`); a missing node gives the core's error.
+PropertyValue<tavrel_core::ResizePolicy> node_resize_policy(tavrel_core::NodeId id,
+                                                            const tavrel_core::LiveGraph& graph);
+PropertyValue<tavrel_core::ResizeFilter> node_resize_filter(tavrel_core::NodeId id,
+                                                            const tavrel_core::LiveGraph& graph);
+// The number of a Value node; any other kind: "wrong NodeType: {}" with the kind.
+PropertyValue<float> node_value(tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph);
+// The name of an OutputRgba node; any other kind (OutputGray too): "wrong NodeType: {}".
+PropertyValue<std::string> output_node_name(tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph);
 
 // The node's kind, payload included, is replaced.
 PropertyResult set_node_type(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph, tavrel_core::NodeType node_type);

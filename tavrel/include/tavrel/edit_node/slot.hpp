@@ -1,0 +1,21 @@
+#pragma once
+// The input slot of the resize policy SpecificSlot, typed as its position among the kind's
+// input slots.
+
+#include "ecs/local.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/state.hpp"
+#include "tavrel/edit_node/edit_node.hpp"
+#include "tavrel/edit_node/text_field.hpp"
+#include "tavrel/shared.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
+
+namespace tavrel::edit_node::slot {
+
+void edit_specific_slot_enter(HelpTexts texts, ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+                              ecs::State<EditState> edit_state);
+void edit_specific_slot_update(ecs::Local<bool> skip, EditStates states, TypedChars chars, HelpTexts texts,
+                               ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+                               ecs::State<EditState> edit_state, ecs::ResMut<undo::UndoCommandManager> manager);
+
+}  // namespace tavrel::edit_node::slot

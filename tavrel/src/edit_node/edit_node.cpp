@@ -1,0 +1,294 @@
+#include "tavrel/edit_node/edit_node.hpp"
+
+#include <memory>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "ecs/schedule.hpp"
+#include "tavrel/edit_node/name.hpp"
+#include "tavrel/edit_node/node_property.hpp"
+#include "tavrel/edit_node/size.hpp"
+#include "tavrel/edit_node/slot.hpp"
+#include "tavrel/edit_node/value.hpp"
+#include "tavrel/system_phase.hpp"
+#include "tavrel/undo/node.hpp"
+
+namespace tavrel::edit_node {
+
+using tavrel_core::MixType;
+using tavrel_core::NodeType;
+using tavrel_core::ResizeFilter;
+using tavrel_core::ResizePolicy;
+namespace sc = scan_codes;
+
+namespace {
+
+constexpr ScanCode kR = 19;
+constexpr ScanCode kT = 20;
+constexpr ScanCode kF = 33;
+constexpr ScanCode kV = 47;
+constexpr ScanCode kN = 49;
+
+constexpr const char* kNodeNotFound = "Could not find a node with that ID in the graph";
+
+template <class T>
+void queue_change(undo::UndoCommandManager& manager, tavrel_core::NodeId id, T from, T to) {
+  manager.push_back(std::make_unique<undo::node::GuiUndoCommand<T>>(id, std::move(from), std::move(to)));
+  manager.push_back(std::make_unique<undo::Checkpoint>());
+}
+
+// Whether the key does something on a node of this kind.
+bool applies(ScanCode code, const NodeType& node_type) {
+  switch (code) {
+    case sc::kTab:
+    case kR:
+    case kF:
+      return true;
+    case kT:
+      return node_type.is<NodeType::Mix>();
+    case kV:
+      return node_type.is<NodeType::Value>();
+    case kN:
+      return node_type.is<NodeType::OutputRgba>();
+    default:
+      return false;
+  }
+}
+
+enum class Choice { PassedOver, Queued, Field };
+
+Choice choose_policy(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph,
+                     ecs::State<EditState>& edit_state, undo::UndoCommandManager& manager) {
+  static constexpr ResizePolicy::Tag kPlain[] = {ResizePolicy::MostPixels, ResizePolicy::LeastPixels,
+                                                 ResizePolicy::LargestAxes, ResizePolicy::SmallestAxes};
+  if (digit >= 1 && digit <= 4) {
+    const auto current = node_resize_policy(id, graph);
+    if (!current) return Choice::PassedOver;
+    queue_change(manager, id, *current, ResizePolicy(kPlain[digit - 1]));
+    return Choice::Queued;
+  }
+  if (digit == 5 || digit == 6 || digit == 0) {
+    (void)edit_state.replace(digit == 5 ? EditState::Slot : EditState::Size);
+    return Choice::Field;
+  }
+  return Choice::PassedOver;
+}
+
+Choice choose_filter(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph,
+                     undo::UndoCommandManager& manager) {
+  if (digit > 2) return Choice::PassedOver;
+  const auto current = node_resize_filter(id, graph);
+  if (!current) return Choice::PassedOver;
+  queue_change(manager, id, *current, digit == 1 ? ResizeFilter::Nearest : ResizeFilter::Triangle);
+  return Choice::Queued;
+}
+
+Choice choose_mix(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph,
+                  undo::UndoCommandManager& manager) {
+  if (digit > 5) return Choice::PassedOver;
+  auto node = graph.node(id);
+  if (!node) {
+    spdlog::error("unable to get node with id: {}", display_text(id));
+    return Choice::PassedOver;
+  }
+  const MixType chosen = digit == 0 ? MixType::Power : static_cast<MixType>(digit - 1);
+  queue_change(manager, id, node->node_type, NodeType(NodeType::Mix{chosen}));
+  return Choice::Queued;
+}
+
+}  // namespace
+
+std::string debug_text(EditState state) {
+  switch (state) {
+    case EditState::None:
+      return "None";
+    case EditState::Outer:
+      return "Outer";
+    case EditState::Inner:
+      return "Inner";
+    case EditState::Size:
+      return "Size";
+    case EditState::Slot:
+      return "Slot";
+    case EditState::Value:
+      return "Value";
+    case EditState::Name:
+      return "Name";
+  }
+  return "None";
+}
+
+std::string debug_text(EditTarget target) {
+  switch (target) {
+    case EditTarget::ResizePolicy:
+      return "ResizePolicy";
+    case EditTarget::ResizeFilter:
+      return "ResizeFilter";
+    case EditTarget::MixType:
+      return "MixType";
+  }
+  return "ResizePolicy";
+}
+
+std::optional<tavrel_core::NodeId> edited_node(ActiveNodes& nodes) {
+  auto single = nodes.single();
+  if (!single) return std::nullopt;
+  return std::get<0>(*single).id;
+}
+
+void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
+
+void tool_enter(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+                ecs::ResMut<instruction::Instructions> instructions, ecs::State<ToolState> tool_state,
+                ecs::State<EditState> edit_state) {
+  const auto id = edited_node(nodes);
+  if (!id) {
+    (void)tool_state.replace(ToolState::None);
+    return;
+  }
+  const auto node = graph->graph->read()->node(*id);
+  if (!node) {
+    spdlog::error(kNodeNotFound);
+    (void)tool_state.replace(ToolState::None);
+    return;
+  }
+  (void)edit_state.replace(EditState::Outer);
+  write_node_info(*node, instructions.get_mut());
+}
+
+void tool_exit(ecs::State<EditState> edit_state) { (void)edit_state.replace(EditState::None); }
+
+void edit_exit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+               ecs::ResMut<instruction::Instructions> instructions) {
+  const auto id = edited_node(nodes);
+  if (!id) return;
+  const auto node = graph->graph->read()->node(*id);
+  if (!node) {
+    spdlog::error(kNodeNotFound);
+    return;
+  }
+  write_node_info(*node, instructions.get_mut());
+}
+
+void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
+                 ecs::ResMut<instruction::Instructions> instructions, ecs::ResMut<ScanCodeInput> input,
+                 ecs::State<ToolState> tool_state, ecs::State<EditState> edit_state,
+                 ecs::ResMut<std::optional<EditTarget>> target) {
+  const auto id = edited_node(nodes);
+  if (!id) {
+    (void)tool_state.replace(ToolState::None);
+    return;
+  }
+  const auto node = graph->graph->read()->node(*id);
+  if (!node) {
+    (void)tool_state.replace(ToolState::None);
+    return;
+  }
+  write_node_info(*node, instructions.get_mut());
+
+  // Ascending code order, as for the hotkeys.
+  for (const ScanCode code : input->just_pressed) {
+    if (!applies(code, node->node_type)) continue;
+    switch (code) {
+      case sc::kTab:
+        (void)tool_state.replace(ToolState::None);
+        break;
+      case kR:
+        instructions.get_mut().sections[1] = resize_policy_menu();
+        target.get_mut() = EditTarget::ResizePolicy;
+        (void)edit_state.replace(EditState::Inner);
+        break;
+      case kF:
+        instructions.get_mut().sections[1] = resize_filter_menu();
+        target.get_mut() = EditTarget::ResizeFilter;
+        (void)edit_state.replace(EditState::Inner);
+        break;
+      case kT:
+        instructions.get_mut().sections[1] = mix_type_menu();
+        target.get_mut() = EditTarget::MixType;
+        (void)edit_state.replace(EditState::Inner);
+        break;
+      case kV:
+        (void)edit_state.replace(EditState::Value);
+        break;
+      case kN:
+        (void)edit_state.replace(EditState::Name);
+        break;
+      default:
+        break;
+    }
+    input.get_mut().clear_just_pressed(code);
+    return;
+  }
+}
+
+void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<ScanCodeInput> input,
+          ecs::State<EditState> edit_state, ecs::ResMut<std::optional<EditTarget>> target,
+          ecs::ResMut<undo::UndoCommandManager> manager) {
+  if (!target->has_value()) return;
+  const auto id = edited_node(nodes);
+  if (!id) return;
+  const EditTarget menu = **target;
+  const auto lock = graph->graph->read();
+  for (const ScanCode code : input->just_pressed) {
+    Choice choice = Choice::PassedOver;
+    if (code == sc::kTab) {
+      choice = Choice::Queued;
+    } else if (const auto digit = scan_code_input::scan_code_to_digit(code)) {
+      switch (menu) {
+        case EditTarget::ResizePolicy:
+          choice = choose_policy(*digit, *id, *lock, edit_state, manager.get_mut());
+          break;
+        case EditTarget::ResizeFilter:
+          choice = choose_filter(*digit, *id, *lock, manager.get_mut());
+          break;
+        case EditTarget::MixType:
+          choice = choose_mix(*digit, *id, *lock, manager.get_mut());
+          break;
+      }
+    }
+    if (choice == Choice::PassedOver) continue;
+    // The slot and size fields open with their digit still pressed and the menu's target kept.
+    if (choice == Choice::Queued) {
+      input.get_mut().clear_just_pressed(code);
+      target.get_mut().reset();
+      (void)edit_state.replace(EditState::Outer);
+    }
+    return;
+  }
+}
+
+void EditNodePlugin::build(ecs::App& app) const {
+  app.add_state(EditState::None);
+  app.insert_resource(std::optional<EditTarget>{});
+  app.add_startup_system(ecs::system(setup).named("edit_node::setup"));
+  app.add_system_set(
+      phase_set(SystemPhase::Update)
+          .with_system(ecs::system(tool_enter).named("edit_node::tool_enter").on_enter(ToolState::EditNode))
+          .with_system(ecs::system(tool_exit).named("edit_node::tool_exit").on_exit(ToolState::EditNode))
+          .with_system(ecs::system(edit_exit).named("edit_node::edit_exit").on_enter(EditState::Outer))
+          .with_system(ecs::system(tool_update).named("edit_node::tool_update").on_update(EditState::Outer))
+          .with_system(ecs::system(edit).named("edit_node::edit").on_update(EditState::Inner))
+          .with_system(ecs::system(size::edit_specific_size_enter)
+                           .named("edit_node::size::edit_specific_size_enter")
+                           .on_enter(EditState::Size))
+          .with_system(field_update_system(EditState::Size, size::edit_specific_size_update)
+                           .named("edit_node::size::edit_specific_size_update"))
+          .with_system(ecs::system(slot::edit_specific_slot_enter)
+                           .named("edit_node::slot::edit_specific_slot_enter")
+                           .on_enter(EditState::Slot))
+          .with_system(field_update_system(EditState::Slot, slot::edit_specific_slot_update)
+                           .named("edit_node::slot::edit_specific_slot_update"))
+          .with_system(ecs::system(value::edit_value_enter)
+                           .named("edit_node::value::edit_value_enter")
+                           .on_enter(EditState::Value))
+          .with_system(field_update_system(EditState::Value, value::edit_value_update)
+                           .named("edit_node::value::edit_value_update"))
+          .with_system(
+              ecs::system(name::edit_name_enter).named("edit_node::name::edit_name_enter").on_enter(EditState::Name))
+          .with_system(
+              field_update_system(EditState::Name, name::edit_name_update).named("edit_node::name::edit_name_update")));
+}
+
+}  // namespace tavrel::edit_node
