@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "file_descriptor.hpp"
 #include "siphash.hpp"
 
 namespace tavrel_core::cache_file {
@@ -23,29 +24,6 @@ std::uint32_t le_bits(float sample) {
   const auto bits = std::bit_cast<std::uint32_t>(sample);
   return little_endian ? bits : __builtin_bswap32(bits);
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, reporting what close reports (a late write error shows up here).
-  Result<void> close() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return std::unexpected(CoreError::io_from_errno(errno));
-    return {};
-  }
-
- private:
-  int fd_;
-};
 
 Result<void> write_all(int fd, const char* data, std::size_t length) {
   while (length > 0) {
@@ -75,14 +53,29 @@ Result<std::size_t> read_up_to(int fd, char* data, std::size_t length) {
   return got;
 }
 
-// The cache folder, opened; made if missing. Only a real folder of our own is used, and
-// only with nobody else allowed in.
-Result<Fd> open_folder(const std::filesystem::path& folder) {
+Result<void> write_samples(int fd, std::span<const float> samples) {
+  if constexpr (little_endian) {
+    return write_all(fd, reinterpret_cast<const char*>(samples.data()), samples.size_bytes());
+  } else {
+    std::vector<std::uint32_t> chunk;
+    for (std::size_t start = 0; start < samples.size(); start += 65536) {
+      const std::size_t count = std::min<std::size_t>(65536, samples.size() - start);
+      chunk.resize(count);
+      for (std::size_t i = 0; i < count; ++i) chunk[i] = le_bits(samples[start + i]);
+      if (auto ok = write_all(fd, reinterpret_cast<const char*>(chunk.data()), 4 * count); !ok) return ok;
+    }
+    return {};
+  }
+}
+
+}  // namespace
+
+Result<FileDescriptor> open_folder(const std::filesystem::path& folder) {
   std::error_code ec;
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
   if (ec) return std::unexpected(CoreError::io_from_errno(ec.value()));
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(CoreError::io_from_errno(errno));
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(CoreError::io_from_errno(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(CoreError::io_from_errno(errno));
@@ -90,8 +83,6 @@ Result<Fd> open_folder(const std::filesystem::path& folder) {
   if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0700) != 0) return std::unexpected(CoreError::io_from_errno(errno));
   return fd;
 }
-
-}  // namespace
 
 std::uint64_t content_hash(std::uint64_t salt, std::span<const float> samples) {
   siphash::SipHasher13 hasher;
@@ -128,27 +119,20 @@ Result<std::filesystem::path> write(const std::filesystem::path& folder, std::ui
   auto dir = open_folder(folder);
   if (!dir) return std::unexpected(dir.error());
   const std::string name = std::to_string(content_hash(salt, samples));
-  Fd file(::openat(dir->get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (file.get() < 0) return std::unexpected(CoreError::io_from_errno(errno));
-  if constexpr (little_endian) {
-    if (auto ok = write_all(file.get(), reinterpret_cast<const char*>(samples.data()), samples.size_bytes()); !ok)
-      return std::unexpected(ok.error());
-  } else {
-    std::vector<std::uint32_t> chunk;
-    for (std::size_t start = 0; start < samples.size(); start += 65536) {
-      const std::size_t count = std::min<std::size_t>(65536, samples.size() - start);
-      chunk.resize(count);
-      for (std::size_t i = 0; i < count; ++i) chunk[i] = le_bits(samples[start + i]);
-      if (auto ok = write_all(file.get(), reinterpret_cast<const char*>(chunk.data()), 4 * count); !ok)
-        return std::unexpected(ok.error());
-    }
+  FileDescriptor file(::openat(dir->get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.valid()) return std::unexpected(CoreError::io_from_errno(errno));
+  auto written = write_samples(file.get(), samples);
+  if (written) written = file.close();
+  if (!written) {
+    // A partial file is of no use to anybody and would only fill the disk further.
+    ::unlinkat(dir->get(), name.c_str(), 0);
+    return std::unexpected(written.error());
   }
-  if (auto ok = file.close(); !ok) return std::unexpected(ok.error());
   return folder / name;
 }
 
 Result<std::vector<float>> read(const std::filesystem::path& path, std::uint64_t salt, std::uint64_t min_samples) {
-  Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(CoreError::io_from_errno(errno));
   struct stat st {};
   if (::fstat(file.get(), &st) != 0) return std::unexpected(CoreError::io_from_errno(errno));

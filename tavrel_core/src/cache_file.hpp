@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "file_descriptor.hpp"
 #include "tavrel_core/error.hpp"
 
 namespace tavrel_core::cache_file {
@@ -15,9 +16,14 @@ namespace tavrel_core::cache_file {
 // sample's 4 bytes, all little-endian.
 std::uint64_t content_hash(std::uint64_t salt, std::span<const float> samples);
 
+// A folder of the cache, opened; made (with missing parents) if missing. Only a real folder
+// of our own is used, and only with nobody else allowed in: a symbolic link or somebody
+// else's folder is refused, and a folder open to others is made 0700.
+Result<FileDescriptor> open_folder(const std::filesystem::path& folder);
+
 // Writes the samples to a file in `folder` named by their hash. The folder is created private
 // to the user; a folder that is a symbolic link or somebody else's is refused, and the file
-// is created 0600 without following links.
+// is created 0600 without following links. A write that fails removes its partial file.
 Result<std::filesystem::path> write(const std::filesystem::path& folder, std::uint64_t salt,
                                     std::span<const float> samples);
 

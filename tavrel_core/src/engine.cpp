@@ -96,6 +96,7 @@ enum class Drain { Continue, Stop };
 // Stores every finished result; Stop when one was an error that ends processing.
 Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>::Receiver& results,
                     Running& running) {
+  bool lost = false;
   while (auto message = results.try_recv()) {
     running.erase({message->live_graph.get(), message->node_id});
     auto graphs = EngineAccess::live_graphs(processor).read();
@@ -103,6 +104,12 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
     if (registered == graphs->end()) continue;
     auto graph = (*registered)->write();
     const NodeId id = message->node_id;
+    if (message->inputs_lost) {
+      // Data we can make again, not the node's error.
+      if (graph->node(id)) make_dirty(*graph, id);
+      lost = true;
+      continue;
+    }
     if (!message->result) {
       const CoreError& error = message->result.error();
       if (error == CoreError::Canceled) {
@@ -116,6 +123,12 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
       return Drain::Stop;
     }
     store_outputs(*graph, id, std::move(*message->result));
+  }
+  // Lost samples can be shared by several graphs (embedded data, a nested graph's inputs):
+  // each drops what it holds of them, so the graph that made them computes them again.
+  if (lost) {
+    auto graphs = EngineAccess::live_graphs(processor).read();
+    for (const SharedLiveGraph& graph : *graphs) graph->write()->drop_lost_outputs();
   }
   return Drain::Continue;
 }
@@ -149,6 +162,7 @@ std::vector<process_pack::ProcessPackEntry> collect_candidates(TextureProcessor&
   auto graphs = EngineAccess::live_graphs(processor).read();
   for (const SharedLiveGraph& shared : *graphs) {
     auto graph = shared->write();
+    if (graph->data_lost()) continue;
     recompute_dropped_leaves(*graph);
     std::vector<NodeId> wanted;
     for (const auto& [id, state] : graph->node_states()) {
@@ -213,6 +227,7 @@ void node_worker(WorkerInput input, ResultSender sender) {
                                                                  const NodeGraph& nested, NodeId node_id) {
     return node::nested_graph::run(inputs, nested, node_id, input.processor, cancel);
   };
+  if (const auto& hook = EngineAccess::before_worker_reads(*input.processor)) hook(live_graph, id);
   try {
     result = node::node_type::process_node(std::move(input.node), input.inputs, input.node_datas, input.input_datas,
                                            input.edges, processor);
@@ -222,7 +237,10 @@ void node_worker(WorkerInput input, ResultSender sender) {
   } catch (...) {
     result = std::unexpected(CoreError::NodeProcessing);
   }
-  if (sender.send(ProcessResult{std::move(result), std::move(live_graph), id, node_type})) {
+  const auto lost = [](const SharedSlotData& d) { return d->slot_image.lost(); };
+  const bool inputs_lost = result ? std::any_of(result->begin(), result->end(), lost)
+                                  : std::any_of(input.inputs.begin(), input.inputs.end(), lost);
+  if (sender.send(ProcessResult{std::move(result), std::move(live_graph), id, node_type, inputs_lost})) {
     print_line("SendError { .. }");
   }
 }

@@ -27,6 +27,9 @@ struct ProcessResult {
   NodeId node_id;
   // The kind's display text, for the report of an error.
   std::string node_type;
+  // The node failed on an input whose samples are lost, or its outputs pass such an input
+  // on: nothing is stored and what made the lost samples is computed again.
+  bool inputs_lost = false;
 };
 
 using ResultSender = channel::Channel<ProcessResult>::Sender;

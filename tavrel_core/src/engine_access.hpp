@@ -3,6 +3,7 @@
 // outside those classes that changes them. The engine, the nested-graph node and tests use it.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -35,6 +36,11 @@ class EngineAccess {
     std::lock_guard lock(p.process_pack_mutex_);
     return std::forward<F>(f)(*p.process_pack_);
   }
+  // A test's seam between the engine's check that a node's inputs are ready and the
+  // worker's reading of them. Set it before the first graph is added.
+  using WorkerHook = std::function<void(const SharedLiveGraph&, NodeId)>;
+  static void set_before_worker_reads(TextureProcessor& p, WorkerHook hook) { p.before_worker_reads_ = std::move(hook); }
+  static const WorkerHook& before_worker_reads(const TextureProcessor& p) { return p.before_worker_reads_; }
   // The engine's word that it has ended: registered graphs stop waiting.
   static void mark_processing_stopped(TextureProcessor& p) { p.processing_stopped_->store(true); }
 };

@@ -270,6 +270,24 @@ void LiveGraph::remove_slot_datas(NodeId id) {
   std::erase_if(slot_datas_, [&](const SharedSlotData& d) { return d->node_id == id; });
 }
 
+bool LiveGraph::drop_lost_outputs() {
+  const auto lost = [](const SharedSlotData& d) { return d->slot_image.lost(); };
+  // Outputs that pass an input on share its buffers: every node holding the lost buffer
+  // goes, the one that made it included.
+  std::set<NodeId> nodes;
+  for (const SharedSlotData& d : slot_datas_) {
+    if (lost(d)) nodes.insert(d->node_id);
+  }
+  const bool own_data = std::any_of(node_datas_.begin(), node_datas_.end(), lost) ||
+                        std::any_of(input_datas_.begin(), input_datas_.end(), lost);
+  if (own_data) data_lost_ = true;
+  for (NodeId id : nodes) {
+    remove_slot_datas(id);
+    (void)set_state(id, NodeState::Dirty);
+  }
+  return own_data || !nodes.empty();
+}
+
 Result<std::vector<std::uint8_t>> LiveGraph::try_buffer_rgba_linear(const SharedLiveGraph& graph, NodeId node,
                                                                    SlotId slot) {
   Result<std::vector<std::uint8_t>> result = std::unexpected(CoreError::UnableToLock);
@@ -282,6 +300,7 @@ Result<std::vector<std::uint8_t>> LiveGraph::try_buffer_rgba_linear(const Shared
       if (!data) return std::unexpected(data.error());
       result = (*data)->slot_image.to_u8_linear();
       if (result) return result;
+      (*guard)->drop_lost_outputs();
     }
   }
   auto guard = graph->write();
@@ -303,7 +322,9 @@ Result<ReadGuard<LiveGraph>> LiveGraph::await_clean_read(const SharedLiveGraph& 
       if (*state == NodeState::Clean) return guard;
       // Nobody else holds the graph (no processor has it), or its processor has stopped:
       // the node can never become clean.
-      if (guard->processing_stopped() || graph.use_count() == 1) return std::unexpected(CoreError::NodeProcessing);
+      if (guard->processing_stopped() || guard->data_lost() || graph.use_count() == 1) {
+        return std::unexpected(CoreError::NodeProcessing);
+      }
     }
     {
       auto guard = graph->write();

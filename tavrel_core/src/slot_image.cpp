@@ -1,5 +1,6 @@
 #include "tavrel_core/slot_image.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrel_core::slot_image {
@@ -92,6 +93,11 @@ Result<SlotImage> SlotImage::from_rgb(std::vector<TransientBuffer::Memory> chann
 Size SlotImage::size() const {
   if (const Gray* g = gray()) return g->channel->size;
   return rgba()->channels[0]->size;
+}
+
+bool SlotImage::lost() const {
+  const auto channels = buffers();
+  return std::any_of(channels.begin(), channels.end(), [](const SharedContainer& c) { return c->lost(); });
 }
 
 std::vector<SharedContainer> SlotImage::buffers() const {

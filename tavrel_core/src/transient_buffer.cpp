@@ -38,6 +38,11 @@ Result<ReadGuard<TransientBuffer>> TransientBuffer::read(const std::shared_ptr<L
   }
 }
 
+bool TransientBuffer::is_lost() const {
+  const Stored* s = stored();
+  return s != nullptr && s->lost.load() != 0;
+}
+
 Size TransientBuffer::size() const {
   if (const Memory* m = memory()) return m->size();
   return stored()->size;
@@ -57,6 +62,11 @@ void TransientBuffer::set_memory(std::vector<float> samples) {
 
 TransientBufferContainer::TransientBufferContainer(std::shared_ptr<LockedTransientBuffer> buffer)
     : transient_buffer(std::move(buffer)), size(transient_buffer->read()->size()) {}
+
+bool TransientBufferContainer::lost() const {
+  auto buffer = transient_buffer->try_read();
+  return buffer && (*buffer)->is_lost();
+}
 
 std::shared_ptr<TransientBufferContainer> TransientBufferContainer::make_shared(TransientBuffer::Memory memory) {
   return std::make_shared<TransientBufferContainer>(TransientBuffer::make_shared(std::move(memory)));

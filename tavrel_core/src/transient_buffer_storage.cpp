@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
 #include "cache_file.hpp"
+#include "cache_folder.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -35,10 +37,17 @@ TransientBufferStorage::TransientBufferStorage(std::shared_ptr<const std::uint64
     : memory_threshold_(std::move(memory_threshold)),
       add_buffer_queue_(std::make_shared<TransientBufferQueue>()),
       shutdown_(std::move(shutdown)),
-      cache_folder_(cache_folder_in(std::move(temp_folder))),
-      random_(seeded_random()) {}
+      random_(seeded_random()),
+      cache_folder_(std::make_unique<cache_folder::CacheFolder>(cache_folder_in(std::move(temp_folder)), random_())) {}
+
+TransientBufferStorage::~TransientBufferStorage() = default;
+
+const std::filesystem::path& TransientBufferStorage::cache_folder() const { return cache_folder_->path(); }
+
+void TransientBufferStorage::remove_ended_runs() const { cache_folder_->remove_ended_runs(); }
 
 void TransientBufferStorage::run(std::shared_ptr<LockedTransientBufferStorage> storage) {
+  storage->read()->remove_ended_runs();
   for (;;) {
     if (storage->read()->shutdown_->load()) break;
     storage->write()->run_pass();
@@ -77,7 +86,10 @@ std::uint64_t TransientBufferStorage::sweep() {
     SharedContainer c = std::move(buffers_.back());
     buffers_.pop_back();
     // Nobody else holds it: released here (a stored buffer's file goes with it).
-    if (c.use_count() == 1) continue;
+    if (c.use_count() == 1) {
+      if (c->transient_buffer->read()->is_stored()) space_freed_ = true;
+      continue;
+    }
     bool wanted = false;
     {
       auto buffer = c->transient_buffer->read();
@@ -104,6 +116,7 @@ void TransientBufferStorage::reload(TransientBufferContainer& container) {
   const TransientBuffer::Stored* stored = buffer->stored();
   if (!stored) return;
   auto samples = cache_file::read(stored->path, stored->salt, stored->size.pixel_count());
+  space_freed_ = true;
   if (!samples) {
     // Retrying cannot help: its readers are told instead of waiting for ever.
     const IoError* io = samples.error().io_error();
@@ -116,6 +129,11 @@ void TransientBufferStorage::reload(TransientBufferContainer& container) {
 
 void TransientBufferStorage::swap_out(std::uint64_t total) {
   const std::uint64_t threshold = *memory_threshold_;
+  if (total <= threshold) return;
+  // A full disk or an unusable folder stays so for a while: trying every pass would only
+  // burn a core hashing buffers that cannot be written.
+  if (failed_in_a_row_ > 0 && !space_freed_ && now_() < next_write_) return;
+  std::optional<std::filesystem::path> folder;
   for (std::size_t i = 0; i < buffers_.size() && total > threshold; ++i) {
     // A buffer a reader holds is skipped, not waited for: that reader may be waiting for
     // another buffer that only a later pass brings back.
@@ -124,13 +142,34 @@ void TransientBufferStorage::swap_out(std::uint64_t total) {
     TransientBuffer& b = **buffer;
     const TransientBuffer::Memory* memory = b.memory();
     if (!memory || b.pinned.load()) continue;
+    if (!folder) {
+      space_freed_ = false;
+      auto ready = cache_folder_->ready();
+      if (!ready) {
+        write_failed();
+        return;
+      }
+      folder = std::move(*ready);
+    }
     const std::uint64_t salt = random_();
-    auto path = cache_file::write(cache_folder_, salt, memory->samples);
-    if (!path) continue;
+    auto path = cache_file::write(*folder, salt, memory->samples);
+    if (!path) {
+      // The buffer stays in memory; so do the others until the retry is due.
+      write_failed();
+      return;
+    }
+    failed_in_a_row_ = 0;
     const std::uint64_t bytes = b.byte_count();
     b.set_stored(std::move(*path), salt);
     total -= std::min(total, bytes);
   }
+}
+
+void TransientBufferStorage::write_failed() {
+  ++failed_writes_;
+  const unsigned doublings = std::min(failed_in_a_row_, 5u);
+  failed_in_a_row_ = std::min(failed_in_a_row_ + 1, 64u);
+  next_write_ = now_() + std::min<std::chrono::seconds>(first_write_retry * (std::int64_t{1} << doublings), last_write_retry);
 }
 
 void TransientBufferStorage::abandon_stored() {

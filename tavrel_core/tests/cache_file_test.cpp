@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "child_process.hpp"
 #include "siphash.hpp"
 #include "temp_folder.hpp"
 
@@ -153,6 +154,26 @@ TEST(CacheFile, DoesNotFollowALinkInPlaceOfTheFile) {
   std::filesystem::create_symlink(temp.path() / "victim", folder / std::to_string(content_hash(5, samples)));
   EXPECT_FALSE(write(folder, 5, samples));
   EXPECT_EQ(file_bytes(temp.path() / "victim"), (std::vector<unsigned char>{1, 2, 3}));
+}
+
+// Writes that fail part-way, as on a full disk.
+
+TEST(CacheFile, AFailedWriteLeavesNoFileBehind) {
+  TempFolder temp;
+  const std::string failure = testing::in_child([&]() -> std::string {
+    if (!testing::limit_file_size(4096)) return "no file-size limit";
+    const std::vector<float> fits(1024, 0.5f);
+    const std::vector<float> too_big(1025, 0.5f);
+    auto failed = write(temp.path(), 1, too_big);
+    if (failed) return "a write beyond the limit succeeded";
+    if (failed.error() != CoreError::io_from_errno(EFBIG)) return fmt::format("{:?}", failed.error());
+    if (!file_names(temp.path()).empty()) return "the partial file was left";
+    auto written = write(temp.path(), 2, fits);
+    if (!written) return "a write within the limit failed";
+    if (file_names(temp.path()).size() != 1) return "not one file";
+    return "";
+  });
+  EXPECT_EQ(failure, "");
 }
 
 }  // namespace

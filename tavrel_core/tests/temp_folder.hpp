@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +34,18 @@ inline std::vector<std::string> file_names(const std::filesystem::path& folder) 
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Names of the cache files in every run's subfolder of a cache folder, sorted.
+inline std::vector<std::string> cache_file_names(const std::filesystem::path& cache_folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& run : std::filesystem::directory_iterator(cache_folder, ec)) {
+    if (!run.is_directory()) continue;
+    for (const auto& name : file_names(run.path())) names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -16,8 +16,8 @@ namespace tavrel_core::transient_buffer {
 namespace {
 
 using namespace std::chrono_literals;
+using tavrel_core::testing::cache_file_names;
 using tavrel_core::testing::eventually;
-using tavrel_core::testing::file_names;
 using tavrel_core::testing::TempFolder;
 
 class Storage : public ::testing::Test {
@@ -32,7 +32,7 @@ class Storage : public ::testing::Test {
   }
   static bool stored(const SharedContainer& c) { return c->transient_buffer->read()->is_stored(); }
   static std::filesystem::path path_of(const SharedContainer& c) { return c->transient_buffer->read()->stored()->path; }
-  std::vector<std::string> cache_files() const { return file_names(temp.path() / "tavrel_cache"); }
+  std::vector<std::string> cache_files() const { return cache_file_names(temp.path() / "tavrel_cache"); }
 
   // Whether a reader waits for `c` on disk, which only a pass can bring back.
   static bool awaited(const SharedContainer& c) {

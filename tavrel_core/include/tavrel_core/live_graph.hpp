@@ -102,11 +102,13 @@ class LiveGraph {
   // Taking the lock themselves: call them without holding it.
   //
   // The output's 8-bit RGBA with the sRGB decoding curve, only when the node is `Clean`; a
-  // `Dirty` node is marked `Requested` instead. `UnableToLock` when the lock is busy.
+  // `Dirty` node is marked `Requested` instead. `UnableToLock` when the lock is busy. An
+  // output whose samples are lost is computed again (the read fails; ask again later).
   static Result<std::vector<std::uint8_t>> try_buffer_rgba_linear(const SharedLiveGraph& graph, NodeId node,
                                                                   SlotId slot);
   // Waits until the node is `Clean` and returns the read lock, held. `InvalidNodeId` when the
-  // node is gone; `NodeProcessing` once nothing can process the graph any more.
+  // node is gone; `NodeProcessing` once nothing can process the graph any more (its
+  // processor has stopped, or its own data was lost).
   // `Canceled` as soon as `give_up` is set.
   static Result<ReadGuard<LiveGraph>> await_clean_read(const SharedLiveGraph& graph, NodeId node,
                                                        const std::atomic<bool>* give_up = nullptr);
@@ -125,6 +127,14 @@ class LiveGraph {
   const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
   // Removes every stored output of the node.
   void remove_slot_datas(NodeId id);
+
+  // Stored outputs whose samples are lost (their cache file removed or damaged) are dropped
+  // and their nodes set `Dirty`, to be computed again. Embedded data or a nested graph's
+  // inputs cannot be made again here: when they are lost the graph is given up
+  // (`data_lost`). Returns whether anything was lost.
+  bool drop_lost_outputs();
+  // The graph's embedded data or nested inputs were lost: it is processed no further.
+  bool data_lost() const { return data_lost_; }
 
  private:
   friend class tavrel_core::EngineAccess;
@@ -145,6 +155,7 @@ class LiveGraph {
   priority::PriorityList priorities_;
   std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
   std::shared_ptr<const std::atomic<bool>> stop_signal_;
+  bool data_lost_ = false;
 };
 
 }  // namespace tavrel_core::live_graph

@@ -48,6 +48,8 @@ class SlotImage {
   Size size() const;
   // The channels: gray, or red, green, blue, alpha.
   std::vector<SharedContainer> buffers() const;
+  // Whether a channel's samples can never come back (`TransientBufferContainer::lost`).
+  bool lost() const;
 
   // The image as the wanted kind: itself when it is that kind; RGBA to gray averages red,
   // green and blue; gray to RGBA shares the gray channel as red, green and blue.

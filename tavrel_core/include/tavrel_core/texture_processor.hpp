@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -68,6 +69,8 @@ class TextureProcessor {
   // Set with `shutdown_`, and by the engine when it ends on an error; graphs learn from it
   // that waiting for a node is in vain.
   std::shared_ptr<std::atomic<bool>> processing_stopped_;
+  // Tests' seam in every worker before it reads its inputs (`EngineAccess`).
+  std::function<void(const SharedLiveGraph&, NodeId)> before_worker_reads_;
   std::thread engine_thread_;
   std::thread storage_thread_;
   std::once_flag stopped_once_;

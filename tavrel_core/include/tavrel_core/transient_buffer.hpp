@@ -4,9 +4,11 @@
 // storage whose thread keeps the memory of the buffers it knows under a threshold.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -20,6 +22,10 @@
 
 namespace tavrel_core::slot_image {
 struct SlotData;
+}
+
+namespace tavrel_core::cache_folder {
+class CacheFolder;
 }
 
 namespace tavrel_core::transient_buffer {
@@ -63,6 +69,8 @@ class TransientBuffer {
   static Result<ReadGuard<TransientBuffer>> read(const std::shared_ptr<LockedTransientBuffer>& buffer);
 
   bool is_stored() const { return form_.index() == 1; }
+  // Stored, and its samples can never come back.
+  bool is_lost() const;
   // The in-memory form, or null.
   const Memory* memory() const { return std::get_if<Memory>(&form_); }
   const Stored* stored() const { return std::get_if<Stored>(&form_); }
@@ -85,6 +93,10 @@ struct TransientBufferContainer {
   explicit TransientBufferContainer(std::shared_ptr<LockedTransientBuffer> buffer);
   // A container of a new in-memory buffer.
   static std::shared_ptr<TransientBufferContainer> make_shared(TransientBuffer::Memory memory);
+
+  // Whether the samples can never come back. A buffer whose lock is busy is being read or
+  // moved by the storage, which no lost buffer ever is: false without waiting.
+  bool lost() const;
 
   std::shared_ptr<LockedTransientBuffer> transient_buffer;
   Size size;
@@ -123,20 +135,39 @@ using LockedTransientBufferStorage = RwLock<TransientBufferStorage>;
 
 class TransientBufferStorage {
  public:
-  // `temp_folder` holds the cache folder "tavrel_cache"; empty means the system's.
+  using Clock = std::chrono::steady_clock;
+
+  // `temp_folder` holds the cache folder "tavrel_cache"; empty means the system's. This
+  // storage's files go to a subfolder of its own there, removed with the storage.
   TransientBufferStorage(std::shared_ptr<const std::uint64_t> memory_threshold,
                          std::shared_ptr<std::atomic<bool>> shutdown, std::filesystem::path temp_folder = {});
+  TransientBufferStorage(const TransientBufferStorage&) = delete;
+  TransientBufferStorage& operator=(const TransientBufferStorage&) = delete;
+  ~TransientBufferStorage();
 
-  // The buffer-storage thread's body: passes until `shutdown` is seen.
+  // The buffer-storage thread's body: removes what ended runs left in the cache folder, then
+  // passes until `shutdown` is seen.
   static void run(std::shared_ptr<LockedTransientBufferStorage> storage);
   // One pass's work; the caller holds the storage's write lock.
   void run_pass();
   // The samples of stored buffers can no longer come back: their readers get an error.
   void abandon_stored();
+  // Removes the subfolders of runs that have ended (their lock is free).
+  void remove_ended_runs() const;
+
+  // After a failed write nothing is written again for a while (1 s, doubling up to 30 s
+  // while writes keep failing) unless the storage freed space in the meantime.
+  static constexpr std::chrono::seconds first_write_retry{1};
+  static constexpr std::chrono::seconds last_write_retry{30};
+  // The time the retry interval is measured by; tests set their own.
+  void set_clock(std::function<Clock::time_point()> now) { now_ = std::move(now); }
 
   const std::deque<SharedContainer>& buffers() const { return buffers_; }
   const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
-  const std::filesystem::path& cache_folder() const { return cache_folder_; }
+  // This storage's own folder in the cache folder; it exists once something was stored.
+  const std::filesystem::path& cache_folder() const;
+  // Cache writes that failed since the start.
+  std::uint64_t failed_writes() const { return failed_writes_; }
 
  private:
   void adopt();
@@ -144,13 +175,20 @@ class TransientBufferStorage {
   std::uint64_t sweep();
   void reload(TransientBufferContainer& container);
   void swap_out(std::uint64_t total);
+  void write_failed();
 
   std::deque<SharedContainer> buffers_;
   std::shared_ptr<const std::uint64_t> memory_threshold_;
   std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
   std::shared_ptr<std::atomic<bool>> shutdown_;
-  std::filesystem::path cache_folder_;
   std::mt19937_64 random_;
+  std::unique_ptr<cache_folder::CacheFolder> cache_folder_;
+  std::function<Clock::time_point()> now_ = [] { return Clock::now(); };
+  std::uint64_t failed_writes_ = 0;
+  unsigned failed_in_a_row_ = 0;
+  Clock::time_point next_write_{};
+  // A cache file was deleted since the last failed write: a write may fit again.
+  bool space_freed_ = false;
 };
 
 }  // namespace tavrel_core::transient_buffer
