@@ -26,7 +26,8 @@ shell::FileFilter image_filter() { return {"Image", {"bmp", "gif", "jpg", "jpeg"
 
 namespace {
 
-constexpr const char* kNotStored = "internal error: entered unreachable code: this command is not saved on the undo stack";
+constexpr const char* kNotStored =
+    "internal error: entered unreachable code: this command is not saved on the undo stack";
 
 // The cursor has no parent: its own translation is its world translation.
 ecs::Vec2 cursor_position(ecs::World& world) {

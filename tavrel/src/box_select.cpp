@@ -78,7 +78,8 @@ void box_select_cleanup(ecs::Commands commands, ecs::Query<ecs::Entity, ecs::Wit
 void BoxSelectPlugin::build(ecs::App& app) const {
   app.add_system_set(
       phase_set(SystemPhase::Update)
-          .with_system(ecs::system(box_select_setup).named("box_select::box_select_setup").on_enter(ToolState::BoxSelect))
+          .with_system(
+              ecs::system(box_select_setup).named("box_select::box_select_setup").on_enter(ToolState::BoxSelect))
           .with_system(ecs::system(box_select).named("box_select::box_select").on_update(ToolState::BoxSelect))
           .with_system(
               ecs::system(box_select_cleanup).named("box_select::box_select_cleanup").on_exit(ToolState::BoxSelect)));

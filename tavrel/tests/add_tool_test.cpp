@@ -55,9 +55,9 @@ TEST(AddTool, TheTypedLettersOfAFrame) {
     std::optional<std::string> label;
   };
   const std::vector<Case> cases = {
-      {U"c", "Combine"}, {U"C", "Combine"}, {U"s", "Separate"}, {U"S", "Separate"}, {U"o", "Output"},
-      {U"O", "Output"},  {U"v", "Value"},   {U"V", "Value"},    {U"X1c", "Combine"}, {U"cs", "Combine"},
-      {U"", std::nullopt},  // the "A" of Shift+A alone
+      {U"c", "Combine"},      {U"C", "Combine"},  {U"s", "Separate"},  {U"S", "Separate"},
+      {U"o", "Output"},       {U"O", "Output"},   {U"v", "Value"},     {U"V", "Value"},
+      {U"X1c", "Combine"},    {U"cs", "Combine"}, {U"", std::nullopt},  // the "A" of Shift+A alone
       {U"xyz", std::nullopt},
   };
   for (const Case& c : cases) {

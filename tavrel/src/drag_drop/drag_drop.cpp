@@ -14,9 +14,9 @@ void DragDropPlugin::build(ecs::App& app) const {
                        .chain(node::grab_node_update_edge)
                        .named("drag_drop::node::grab_node_update_edge")
                        .on_update(grab_node))
-      .with_system(ecs::SystemConfig(ecs::make_exclusive_system(node::grab_node_cleanup,
-                                                                "drag_drop::node::grab_node_cleanup"))
-                       .on_exit(grab_node));
+      .with_system(
+          ecs::SystemConfig(ecs::make_exclusive_system(node::grab_node_cleanup, "drag_drop::node::grab_node_cleanup"))
+              .on_exit(grab_node));
   app.add_system_set(std::move(nodes));
 
   const ToolState grab_slot = ToolState::Grab(GrabToolType::Slot);

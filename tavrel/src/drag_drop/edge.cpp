@@ -15,7 +15,8 @@ using tavrel_core::Side;
 
 namespace {
 
-std::optional<ecs::Vec2> slot_position(ecs::Query<const Slot&, const ecs::GlobalTransform&>& slots, const Slot& wanted) {
+std::optional<ecs::Vec2> slot_position(ecs::Query<const Slot&, const ecs::GlobalTransform&>& slots,
+                                       const Slot& wanted) {
   for (auto [slot, global] : slots) {
     if (slot == wanted) return global.translation.truncate();
   }

@@ -17,7 +17,8 @@ void relay_node_edges(tavrel_core::NodeId node_id, ecs::Vec2 base, const ecs::Ch
   std::vector<std::pair<sync_graph::Slot, ecs::Vec2>> node_slots;
   if (children != nullptr) {
     for (const ecs::Entity child : children->entities) {
-      if (auto item = slots.get(child)) node_slots.emplace_back(std::get<0>(*item), std::get<1>(*item).translation.truncate());
+      if (auto item = slots.get(child))
+        node_slots.emplace_back(std::get<0>(*item), std::get<1>(*item).translation.truncate());
     }
   }
   for (auto [edge, transform, sprite] : edges) {

@@ -54,12 +54,11 @@ void update_node_edges(ecs::World& world, NodeId node_id) {
   }
 }
 
-void grab_node_setup(
-    ecs::Commands commands, ecs::State<ToolState> tool_state,
-    ecs::Query<ecs::Entity, const ecs::Transform&, ecs::With<camera::Cursor>> cursors,
-    ecs::Query<ecs::Entity, ecs::Mut<ecs::Transform>, const ecs::GlobalTransform&, ecs::With<shared::NodeIdComponent>,
-               ecs::With<mouse_interaction::select::Selected>>
-        selected) {
+void grab_node_setup(ecs::Commands commands, ecs::State<ToolState> tool_state,
+                     ecs::Query<ecs::Entity, const ecs::Transform&, ecs::With<camera::Cursor>> cursors,
+                     ecs::Query<ecs::Entity, ecs::Mut<ecs::Transform>, const ecs::GlobalTransform&,
+                                ecs::With<shared::NodeIdComponent>, ecs::With<mouse_interaction::select::Selected>>
+                         selected) {
   auto cursor = cursors.single();
   bool any = false;
   if (cursor) {
@@ -95,8 +94,8 @@ void grab_node_update(ecs::Commands commands, ecs::State<ToolState> tool_state,
   mouse.get_mut().clear();
 }
 
-void grab_node_update_edge(ecs::Query<const ecs::Transform&, ecs::With<camera::Cursor>> cursors,
-                           DraggedNodes dragged, EdgeSprites edges, SlotTransforms slots) {
+void grab_node_update_edge(ecs::Query<const ecs::Transform&, ecs::With<camera::Cursor>> cursors, DraggedNodes dragged,
+                           EdgeSprites edges, SlotTransforms slots) {
   const ecs::Vec2 c = cursor_at(cursors).value_or(ecs::Vec2{});
   for (auto [entity, id, transform, drag, children] : dragged) {
     relay_node_edges(id.id, c + transform.translation.truncate(), children, slots, edges);

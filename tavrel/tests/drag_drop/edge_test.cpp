@@ -127,13 +127,14 @@ TEST_F(EdgeDrag, Drops) {
 }
 
 TEST_F(EdgeDrag, CtrlMovesTheThreeEdgesOfAnOutputInOneStep) {
-  connect({{value, combine, SlotId{0}, SlotId{0}}, {value, combine, SlotId{0}, SlotId{1}},
+  connect({{value, combine, SlotId{0}, SlotId{0}},
+           {value, combine, SlotId{0}, SlotId{1}},
            {value, combine, SlotId{0}, SlotId{2}}});
   const std::vector<Edge> before = sorted(editor.graph_edges());
   drag_path({kValueOut, {100.0f, -100.0f}, kOtherOut}, true);
-  EXPECT_EQ(sorted(editor.graph_edges()),
-            sorted({{other, combine, SlotId{0}, SlotId{0}}, {other, combine, SlotId{0}, SlotId{1}},
-                    {other, combine, SlotId{0}, SlotId{2}}}));
+  EXPECT_EQ(sorted(editor.graph_edges()), sorted({{other, combine, SlotId{0}, SlotId{0}},
+                                                  {other, combine, SlotId{0}, SlotId{1}},
+                                                  {other, combine, SlotId{0}, SlotId{2}}}));
   EXPECT_EQ(editor.edge_sprites().size(), 3u);
   EXPECT_TRUE(all_edges_visible());
   ASSERT_EQ(new_steps(), 1u);

@@ -38,13 +38,12 @@ inline constexpr float kLineSide = 5.0f;
 
 // Enter: a line per selected slot, or with Ctrl the slot's edges hidden and picked up; with
 // no slot selected, back to no tool.
-void grab_tool_slot_setup(
-    ecs::Commands commands, ecs::State<ToolState> tool_state, ecs::Res<ScanCodeInput> keys,
-    ecs::Query<ecs::Entity, const sync_graph::Slot&, const ecs::GlobalTransform&,
-               ecs::With<mouse_interaction::select::Selected>>
-        selected,
-    ecs::Query<const sync_graph::Slot&, const ecs::GlobalTransform&> slots,
-    ecs::Query<const sync_graph::Edge&, ecs::Mut<shell::Visibility>> edges);
+void grab_tool_slot_setup(ecs::Commands commands, ecs::State<ToolState> tool_state, ecs::Res<ScanCodeInput> keys,
+                          ecs::Query<ecs::Entity, const sync_graph::Slot&, const ecs::GlobalTransform&,
+                                     ecs::With<mouse_interaction::select::Selected>>
+                              selected,
+                          ecs::Query<const sync_graph::Slot&, const ecs::GlobalTransform&> slots,
+                          ecs::Query<const sync_graph::Edge&, ecs::Mut<shell::Visibility>> edges);
 // Update: the lines follow the cursor; the release queues the removals and connections with
 // a `Checkpoint` and ends the tool, using the release up.
 void grab_edge_update(ecs::State<ToolState> tool_state, ecs::ResMut<undo::UndoCommandManager> manager,
