@@ -49,7 +49,7 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   instructions.sections[1] = "not shown\n";
   editor.step();
   EXPECT_EQ(editor.headless().ui_texts(),
-            std::vector<std::string>{"upper\nCtrl (Shift) Z: Undo & Redo\nX: Delete selected\n"});
+            std::vector<std::string>{"upper\nCtrl (Shift) Z: Undo & Redo\nShift A: Add node\nX: Delete selected\n"});
 }
 
 TEST(Instruction, TheHelpTextIsWhiteAtTheTopLeft) {
