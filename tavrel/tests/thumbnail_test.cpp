@@ -117,10 +117,11 @@ TEST(Thumbnail, ANodeChangedWhileItsThumbnailRunsEndsWithItsCurrentData) {
     (*changed)->node_type.as<NodeType::Value>()->value = 0.0f;
   }
   ASSERT_TRUE(tavrel_core::LiveGraph::await_clean_read(editor.main_graph(), id));
-  editor.step();
-  EXPECT_EQ(thumbnail_image(editor, node)->rgba[0], 255);  // the old picture, shown meanwhile
-  ASSERT_TRUE(editor.step_until([&] { return present(editor, node); }));
-  EXPECT_EQ(thumbnail_image(editor, node)->rgba[0], 0);
+  // The thumbnail is read with a try-lock, so the frame that sees the old picture is not
+  // known; what matters is that the node ends with a picture of its current data.
+  ASSERT_TRUE(editor.step_until([&] {
+    return present(editor, node) && thumbnail_image(editor, node)->rgba[0] == 0;
+  }));
   EXPECT_EQ(thumbnail_image(editor, node)->rgba[3], 255);
 }
 
