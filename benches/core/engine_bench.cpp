@@ -1,58 +1,16 @@
 // The engine through its public surface: a texture processor with its threads, graphs
 // registered with it, edits made under the graph's lock, and waits for `Clean`.
 
-#include <chrono>
+#include <algorithm>
 
+#include "engine_fixture.hpp"
 #include "figures.hpp"
 #include "fixtures.hpp"
+#include "node/process_context.hpp"
 #include "node/process_shared.hpp"
-#include "tavrel_core/live_graph.hpp"
-#include "tavrel_core/texture_processor.hpp"
 
 namespace tavrel_benches {
 namespace {
-
-using tavrel_core::LiveGraph;
-using tavrel_core::Node;
-using tavrel_core::NodeId;
-using tavrel_core::NodeState;
-using tavrel_core::NodeType;
-using tavrel_core::SharedLiveGraph;
-using tavrel_core::SlotId;
-using tavrel_core::TextureProcessor;
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-SlotId input_slot(const NodeType& kind, const char* name) { return kind.input_slot_with_name(name)->slot_id; }
-
-// A processor on a folder of its own, with room for every output in memory: what is
-// measured is processing, not the disk cache.
-struct Engine {
-  TempFolder folder;
-  std::shared_ptr<TextureProcessor> processor =
-      TextureProcessor::create(std::make_shared<const std::uint64_t>(std::uint64_t{8} << 30), folder.path());
-
-  Engine() = default;
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-  ~Engine() { processor->stop(); }
-
-  SharedLiveGraph new_graph() const {
-    SharedLiveGraph graph = LiveGraph::make_shared(processor->add_buffer_queue());
-    auto g = graph->write();
-    g->auto_update = true;
-    g->keep_outputs = true;
-    return graph;
-  }
-};
-
-bool await_clean(const SharedLiveGraph& graph, const std::vector<NodeId>& ids) {
-  for (NodeId id : ids) {
-    if (!LiveGraph::await_clean_read(graph, id)) return false;
-  }
-  return true;
-}
 
 // (a) Value → Mix Add → … → OutputGray at 1 × 1, `range(0)` nodes in all: from the edit of
 // the value to the output `Clean`, per node; what the engine itself costs per step of a
@@ -98,7 +56,7 @@ void BM_EngineChain(benchmark::State& state) {
     total += seconds;
   }
   const double ms_per_node = total * 1e3 / static_cast<double>(state.iterations()) / node_count;
-  report(state, {ms_per_node, "ms/node", false}, {ms_per_node, "ms/node", Ratio::AtMost, 1.2});
+  report(state, {ms_per_node, "ms/node", false}, {ms_per_node, "ms/node", Ratio::AtMost, 0.1});
 }
 BENCHMARK(BM_EngineChain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -168,6 +126,74 @@ void BM_EngineIndependent64x2048(benchmark::State& state) {
          {wall_total / ideal, "of 64*single/cpus", Ratio::AtMost, 1.25});
 }
 BENCHMARK(BM_EngineIndependent64x2048)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+
+// (c) 50 Multiply nodes in a chain at 1024² RGBA, each mixing the one before it with the
+// same embedded image, against the kernel's own time for one such node.
+void BM_EngineMultiplyChain50x1024(benchmark::State& state) {
+  constexpr int count = 50;
+  constexpr Size side{1024, 1024};
+  const SlotImage image = rgba_noise(side, 9);
+  const NodeType mix = NodeType::Mix{tavrel_core::MixType::Multiply};
+
+  // The kernel alone: the best of a few runs of the node's processing on the same inputs.
+  const Node alone = Node::with_id(mix, NodeId{1});
+  const std::vector<tavrel_core::SharedSlotData> inputs = {
+      tavrel_core::node::process_shared::slot_data(image, alone.node_id, input_slot(mix, "left")),
+      tavrel_core::node::process_shared::slot_data(image, alone.node_id, input_slot(mix, "right"))};
+  const tavrel_core::node::node_type::Processor kernel_processor;
+  const tavrel_core::node::node_type::ProcessContext context{alone, inputs, {}, {}, kernel_processor};
+  std::vector<double> kernel_runs;
+  for (int i = 0; i < 9; ++i) {
+    const auto start = Clock::now();
+    auto out = mix.as<NodeType::Mix>()->process(context);
+    kernel_runs.push_back(since(start));
+    if (!out) {
+      state.SkipWithError("mix failed");
+      return;
+    }
+  }
+  std::ranges::sort(kernel_runs);
+  const double kernel = kernel_runs[kernel_runs.size() / 2];
+
+  Engine engine;
+  const SharedLiveGraph graph = engine.new_graph();
+  NodeId data;
+  NodeId last;
+  {
+    auto g = graph->write();
+    (void)g->add_node_data(std::make_shared<const tavrel_core::SlotData>(tavrel_core::SlotData{image, NodeId{0}, SlotId{0}}), 0);
+    data = g->add_node(Node(NodeType::NodeData{0}));
+    NodeId previous = data;
+    for (int i = 0; i < count; ++i) {
+      const NodeId id = g->add_node(Node(mix));
+      (void)g->connect(previous, id, SlotId{0}, input_slot(mix, "left"));
+      (void)g->connect(data, id, SlotId{0}, input_slot(mix, "right"));
+      previous = id;
+    }
+    last = previous;
+  }
+  (void)engine.processor->add_graph(graph);
+  if (!await_clean(graph, {last})) {
+    state.SkipWithError("the chain never became clean");
+    return;
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    (void)graph->write()->set_state(data, NodeState::Dirty);
+    if (!await_clean(graph, {last})) {
+      state.SkipWithError("the chain never became clean");
+      return;
+    }
+    const double seconds = since(start);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double per_node = total / static_cast<double>(state.iterations()) / count;
+  report(state, {per_node * 1e3, "ms/node", false}, {per_node / kernel, "of kernel alone", Ratio::AtMost, 1.5});
+}
+BENCHMARK(BM_EngineMultiplyChain50x1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 }  // namespace tavrel_benches

@@ -5,11 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace tavrel_benches {
 
 namespace {
 
-// The best of several copies: the limit is what the memory gives when nothing is in the way.
+// The best of several copies on every core (the kernels use them all): the limit is what
+// the memory gives when nothing is in the way.
 double measure_copy() {
   const std::size_t count = std::size_t{kernel_side} * kernel_side;
   std::vector<float> source(count, 0.25f);
@@ -17,7 +21,10 @@ double measure_copy() {
   double best = 0;
   for (int i = 0; i < 9; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    std::memcpy(target.data(), source.data(), count * sizeof(float));
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, std::size_t{1} << 16),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                        std::memcpy(target.data() + r.begin(), source.data() + r.begin(), r.size() * sizeof(float));
+                      });
     benchmark::ClobberMemory();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     best = std::max(best, 2.0 * static_cast<double>(count * sizeof(float)) / took.count());

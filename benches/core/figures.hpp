@@ -12,8 +12,8 @@ namespace tavrel_benches {
 // The channel side of the kernel benchmarks.
 inline constexpr std::uint32_t kernel_side = 4096;
 
-// Bytes per second (read plus written) of a plain copy of one kernel_side² f32 channel into
-// a buffer already in memory: the memory limit the kernels are held against. Measured anew
+// Bytes per second (read plus written) of a copy on all cores of one kernel_side² f32 channel
+// into a buffer already in memory: the memory limit the kernels are held against. Measured anew
 // at each call, so that a kernel is held against the machine as it was just then (other
 // work on a shared machine comes and goes).
 double copy_bytes_per_second();

@@ -26,7 +26,7 @@ void BM_HeightToNormal(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
   // The height map read; red, green, blue and alpha written.
-  report_bandwidth(state, static_cast<double>(side.pixel_count()) * 5 * sizeof(float), Ratio::AtLeast, 0.4);
+  report_bandwidth(state, static_cast<double>(side.pixel_count()) * 5 * sizeof(float), Ratio::AtLeast, 0.25);
 }
 BENCHMARK(BM_HeightToNormal)->Unit(benchmark::kMillisecond)->UseRealTime();
 

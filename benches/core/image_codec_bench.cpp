@@ -1,17 +1,24 @@
 // Image files: decoding a 4096² RGB PNG and a JPEG of the same picture, and an RGBA TGA
-// (run-length encoded, as we write them), and saving a 4096² RGBA image as PNG through the
-// `Write` kind (8-bit conversion included).
+// (run-length encoded, as we write them), into float channels, and saving a 4096² RGBA
+// image as PNG through the `Write` kind (8-bit conversion included); the PNG and JPEG
+// figures beside the peer's on the same files.
 
 #include <spng.h>
 #include <turbojpeg.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+
+#include <fmt/format.h>
 
 #include "figures.hpp"
 #include "fixtures.hpp"
 #include "image_files/image_files.hpp"
 #include "node/process_context.hpp"
+#include "peer.hpp"
+#include "shared/read_image.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -55,37 +62,47 @@ bool write_rgb_jpeg(const std::filesystem::path& path, const std::vector<std::ui
   return ok;
 }
 
+// Decoding into the four float channels the `Image` kind makes of a file, against the
+// peer's full decode of the same file (its mean of every sample) when `peer` is set.
 void decode(benchmark::State& state, const char* file,
-            bool (*write)(const std::filesystem::path&, const std::vector<std::uint8_t>&)) {
+            bool (*write)(const std::filesystem::path&, const std::vector<std::uint8_t>&), bool peer) {
   TempFolder folder;
   const auto path = folder.path() / file;
   if (!write(path, picture(side, 3))) {
     state.SkipWithError("could not write the picture");
     return;
   }
+  std::vector<double> runs;
   for (auto _ : state) {
-    auto image = image_files::decode_image_file(path);
+    const auto start = std::chrono::steady_clock::now();
+    auto image = tavrel_core::shared::read_image(path);
     if (!image) {
       state.SkipWithError("decode failed");
       break;
     }
     benchmark::DoNotOptimize(image);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    runs.push_back(seconds);
   }
-  report(state, {static_cast<double>(side.pixel_count()), "MP/s"});
+  const Figure figure{static_cast<double>(side.pixel_count()), "MP/s"};
+  const auto vips = peer ? vips_seconds(fmt::format("avg '{}'", path.string())) : std::nullopt;
+  if (!vips) return report(state, figure);
+  report(state, figure, {median(runs) / *vips, "of vips avg", Ratio::AtMost, 1.2});
 }
 
 bool write_rgba_tga(const std::filesystem::path& path, const std::vector<std::uint8_t>&) {
   return static_cast<bool>(image_files::write_rgba8_file(path, {side.width, side.height}, picture(side, 4)));
 }
 
-void BM_DecodePngRgb(benchmark::State& state) { decode(state, "picture.png", write_rgb_png); }
-BENCHMARK(BM_DecodePngRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DecodePngRgb(benchmark::State& state) { decode(state, "picture.png", write_rgb_png, true); }
+BENCHMARK(BM_DecodePngRgb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg); }
-BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg, true); }
+BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void BM_DecodeTgaRgba(benchmark::State& state) { decode(state, "picture.tga", write_rgba_tga); }
-BENCHMARK(BM_DecodeTgaRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_DecodeTgaRgba(benchmark::State& state) { decode(state, "picture.tga", write_rgba_tga, false); }
+BENCHMARK(BM_DecodeTgaRgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The picture as four float channels.
 SlotImage rgba_picture() {
@@ -98,7 +115,21 @@ SlotImage rgba_picture() {
   return *SlotImage::from_rgba(std::move(channels));
 }
 
-void BM_WritePngRgba(benchmark::State& state) {
+// The picture in the peer's own uncompressed format, for it to read at no cost.
+std::optional<std::filesystem::path> peer_picture(const std::filesystem::path& folder) {
+  const auto raw = folder / "picture.raw";
+  const auto native = folder / "picture.v";
+  const std::vector<std::uint8_t> bytes = picture(side, 4);
+  if (!save(raw, bytes.data(), bytes.size())) return std::nullopt;
+  const std::string command =
+      fmt::format("vips rawload '{}' '{}' {} {} 4 >/dev/null 2>&1", raw.string(), native.string(), side.width, side.height);
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  return native;
+}
+
+// Saving through the `Write` kind (the 8-bit conversion included) against the peer saving
+// the same 8-bit picture as a PNG at its defaults; with `size`, the file sizes instead.
+void write_png(benchmark::State& state, bool size) {
   TempFolder folder;
   const auto path = folder.path() / "out.png";
   const std::vector<tavrel_core::SharedSlotData> inputs = {std::make_shared<const tavrel_core::SlotData>(
@@ -106,16 +137,39 @@ void BM_WritePngRgba(benchmark::State& state) {
   const tavrel_core::Node node = tavrel_core::Node::with_id(tavrel_core::NodeType::Write{path}, tavrel_core::NodeId{1});
   const tavrel_core::node::node_type::Processor processor;
   const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
+  std::vector<double> runs;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     auto out = node.node_type.as<tavrel_core::NodeType::Write>()->process(context);
     if (!out) {
       state.SkipWithError("write failed");
       break;
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    runs.push_back(seconds);
   }
-  report(state, {static_cast<double>(side.pixel_count()), "MP/s"});
+  const auto native = peer_picture(folder.path());
+  const auto peer_png = folder.path() / "peer.png";
+  const auto vips =
+      native ? vips_seconds(fmt::format("copy '{}' '{}'", native->string(), peer_png.string())) : std::nullopt;
+  if (size) {
+    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+    const Figure figure{bytes * 1e-6, "MB", false};
+    if (!vips) return report(state, figure);
+    const auto peer_bytes = static_cast<double>(std::filesystem::file_size(peer_png));
+    return report(state, figure, {bytes / peer_bytes, "of vips size", Ratio::AtMost, 1.1});
+  }
+  const Figure figure{static_cast<double>(side.pixel_count()), "MP/s"};
+  if (!vips) return report(state, figure);
+  report(state, figure, {median(runs) / *vips, "of vips copy", Ratio::AtMost, 1.0});
 }
-BENCHMARK(BM_WritePngRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WritePngRgba(benchmark::State& state) { write_png(state, false); }
+BENCHMARK(BM_WritePngRgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_WritePngRgbaFileSize(benchmark::State& state) { write_png(state, true); }
+BENCHMARK(BM_WritePngRgbaFileSize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tavrel_benches

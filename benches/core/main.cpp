@@ -3,9 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
+#include "peer_tasks.hpp"
 #include "table_reporter.hpp"
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], tavrel_benches::peak_of_multiply_flag) == 0) {
+    return tavrel_benches::peak_of_multiply(argv[2], argv[3], argv[4]);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   tavrel_benches::TableReporter table;

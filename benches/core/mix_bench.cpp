@@ -34,7 +34,9 @@ void BM_Mix(benchmark::State& state, MixType mix_type) {
     benchmark::DoNotOptimize(out);
   }
   // Two channels read, one written.
-  report_bandwidth(state, static_cast<double>(side.pixel_count()) * 3 * sizeof(float), Ratio::AtLeast, 0.7);
+  // Power is bound by its arithmetic, the others by memory.
+  report_bandwidth(state, static_cast<double>(side.pixel_count()) * 3 * sizeof(float), Ratio::AtLeast,
+                   mix_type == MixType::Power ? 0.3 : 0.7);
 }
 BENCHMARK_CAPTURE(BM_Mix, Add, MixType::Add)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Mix, Subtract, MixType::Subtract)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,7 +15,7 @@ void BM_ToU8Rgba(benchmark::State& state) {
     auto bytes = image.to_u8();
     benchmark::DoNotOptimize(bytes);
   }
-  report_bandwidth(state, pixels * (4 * 4 + 4));
+  report_bandwidth(state, pixels * (4 * 4 + 4), Ratio::AtLeast, 0.5);
 }
 BENCHMARK(BM_ToU8Rgba)->Unit(benchmark::kMillisecond)->UseRealTime();
 

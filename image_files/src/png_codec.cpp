@@ -1,6 +1,10 @@
 #include <spng.h>
+#include <tbb/parallel_for.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -98,6 +102,145 @@ std::vector<std::uint8_t> rounded_from_16_bit(const std::vector<std::uint8_t>& r
   return rgba;
 }
 
+
+// The filter of each row is the one whose output has the smallest sum of magnitudes (the
+// usual heuristic); with the fastest zlib level this writes smaller files than the usual
+// level without filters, several times faster.
+std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Writes the filter byte and the filtered row; `above` is all zeros on the first row.
+void filter_row(int filter, const std::uint8_t* row, const std::uint8_t* above, std::size_t stride,
+                std::uint8_t* out) {
+  out[0] = static_cast<std::uint8_t>(filter);
+  std::uint8_t* o = out + 1;
+  constexpr std::size_t bpp = 4;
+  switch (filter) {
+    case 0:
+      std::memcpy(o, row, stride);
+      break;
+    case 1:
+      for (std::size_t i = 0; i < bpp; ++i) o[i] = row[i];
+      for (std::size_t i = bpp; i < stride; ++i) o[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]);
+      break;
+    case 2:
+      for (std::size_t i = 0; i < stride; ++i) o[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+      break;
+    case 3:
+      for (std::size_t i = 0; i < bpp; ++i) o[i] = static_cast<std::uint8_t>(row[i] - (above[i] >> 1));
+      for (std::size_t i = bpp; i < stride; ++i) {
+        o[i] = static_cast<std::uint8_t>(row[i] - ((row[i - bpp] + above[i]) >> 1));
+      }
+      break;
+    default:
+      for (std::size_t i = 0; i < bpp; ++i) o[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+      for (std::size_t i = bpp; i < stride; ++i) {
+        o[i] = static_cast<std::uint8_t>(row[i] - paeth(row[i - bpp], above[i], above[i - bpp]));
+      }
+      break;
+  }
+}
+
+std::size_t magnitude(const std::uint8_t* filtered, std::size_t stride) {
+  std::size_t sum = 0;
+  for (std::size_t i = 1; i <= stride; ++i) {
+    const int v = filtered[i];
+    sum += static_cast<std::size_t>(v < 128 ? v : 256 - v);
+  }
+  return sum;
+}
+
+// Rows [first, last) filtered, each row 1 + stride bytes.
+std::vector<std::uint8_t> filter_rows(const std::uint8_t* rgba, std::size_t stride, std::size_t first,
+                                      std::size_t last) {
+  std::vector<std::uint8_t> out((last - first) * (stride + 1));
+  std::vector<std::uint8_t> zeros(first == 0 ? stride : 0);
+  std::vector<std::uint8_t> trial(stride + 1);
+  for (std::size_t y = first; y < last; ++y) {
+    const std::uint8_t* row = rgba + y * stride;
+    const std::uint8_t* above = y == 0 ? zeros.data() : row - stride;
+    std::uint8_t* o = out.data() + (y - first) * (stride + 1);
+    filter_row(0, row, above, stride, o);
+    std::size_t best = magnitude(o, stride);
+    for (int filter = 1; filter < 5; ++filter) {
+      filter_row(filter, row, above, stride, trial.data());
+      const std::size_t m = magnitude(trial.data(), stride);
+      if (m < best) {
+        best = m;
+        std::memcpy(o, trial.data(), stride + 1);
+      }
+    }
+  }
+  return out;
+}
+
+struct Band {
+  std::vector<std::uint8_t> deflated;
+  uLong adler = 0;
+  std::size_t filtered_length = 0;
+};
+
+// Deflates one band of rows as a piece of a raw deflate stream: every band but the last
+// ends on a byte boundary without the final-block bit, so the pieces join into one stream.
+// The band's dictionary is the end of the band before it, as if one deflate ran over all.
+bool deflate_band(const std::uint8_t* rgba, std::size_t stride, std::size_t first, std::size_t last, bool final_band,
+                  Band& band) {
+  const std::vector<std::uint8_t> filtered = filter_rows(rgba, stride, first, last);
+  band.filtered_length = filtered.size();
+  band.adler = adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
+
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, deflateEnd);
+  constexpr std::size_t window = 32768;
+  if (first > 0) {
+    const std::size_t dictionary_rows = std::min(first, (window + stride) / (stride + 1));
+    const std::vector<std::uint8_t> before = filter_rows(rgba, stride, first - dictionary_rows, first);
+    const std::size_t n = std::min(before.size(), window);
+    if (deflateSetDictionary(&z, before.data() + before.size() - n, static_cast<uInt>(n)) != Z_OK) return false;
+  }
+  band.deflated.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
+  z.next_in = const_cast<Bytef*>(filtered.data());
+  z.avail_in = static_cast<uInt>(filtered.size());
+  z.next_out = band.deflated.data();
+  z.avail_out = static_cast<uInt>(band.deflated.size());
+  const int rc = deflate(&z, final_band ? Z_FINISH : Z_SYNC_FLUSH);
+  if (rc != (final_band ? Z_STREAM_END : Z_OK) || z.avail_in != 0) return false;
+  band.deflated.resize(band.deflated.size() - z.avail_out);
+  return true;
+}
+
+void put_u32(std::uint8_t* out, std::uint32_t v) {
+  out[0] = static_cast<std::uint8_t>(v >> 24);
+  out[1] = static_cast<std::uint8_t>(v >> 16);
+  out[2] = static_cast<std::uint8_t>(v >> 8);
+  out[3] = static_cast<std::uint8_t>(v);
+}
+
+// Appends a chunk whose data is the pieces one after the other.
+void append_chunk(std::vector<std::uint8_t>& png, const char* type, std::span<const std::uint8_t> a,
+                  std::span<const std::uint8_t> b, std::span<const std::uint8_t> c = {}) {
+  std::uint8_t header[8] = {};
+  put_u32(header, static_cast<std::uint32_t>(a.size() + b.size() + c.size()));
+  std::memcpy(header + 4, type, 4);
+  png.insert(png.end(), header, header + 8);
+  uLong crc = crc32(crc32(0, nullptr, 0), header + 4, 4);
+  for (const auto piece : {a, b, c}) {
+    if (piece.empty()) continue;  // a null buffer would restart the checksum
+    png.insert(png.end(), piece.begin(), piece.end());
+    crc = crc32(crc, piece.data(), static_cast<uInt>(piece.size()));
+  }
+  std::uint8_t checksum[4] = {};
+  put_u32(checksum, static_cast<std::uint32_t>(crc));
+  png.insert(png.end(), checksum, checksum + 4);
+}
+
 }  // namespace
 
 Result<DecodedImage> decode_png(Bytes file) {
@@ -169,26 +312,59 @@ Result<DecodedImage> decode_png(Bytes file) {
 }
 
 Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba) {
-  Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return std::unexpected(Error::image("out of memory"));
-  if (int rc = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1); rc != 0) {
-    return std::unexpected(spng_error("cannot save PNG", rc));
+  const std::size_t stride = std::size_t{size.width} * 4;
+  const std::size_t rows = size.height;
+  // Bands of about a megabyte: enough of them to keep every core busy on a large picture,
+  // large enough that the join costs nothing measurable in size.
+  const std::size_t band_rows = std::max<std::size_t>(1, (std::size_t{1} << 20) / (stride + 1));
+  const std::size_t bands = (rows + band_rows - 1) / band_rows;
+
+  std::vector<Band> encoded(bands);
+  std::atomic<bool> failed = false;
+  const auto encode_band = [&](std::size_t b) {
+    const std::size_t first = b * band_rows;
+    const std::size_t last = std::min(rows, first + band_rows);
+    if (!deflate_band(rgba.data(), stride, first, last, b + 1 == bands, encoded[b])) failed = true;
+  };
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer cannot see oneTBB's own synchronisation: the bands go one by one.
+  for (std::size_t b = 0; b < bands; ++b) encode_band(b);
+#else
+  tbb::parallel_for(std::size_t{0}, bands, encode_band);
+#endif
+  if (failed) return std::unexpected(Error::image("cannot save PNG: out of memory"));
+
+  std::size_t total = 8 + 25 + 12 + 6;
+  for (const Band& band : encoded) total += band.deflated.size() + 12;
+  std::vector<std::uint8_t> png;
+  png.reserve(total);
+  constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  png.insert(png.end(), signature, signature + 8);
+
+  std::uint8_t ihdr[13] = {};
+  put_u32(ihdr, size.width);
+  put_u32(ihdr + 4, size.height);
+  ihdr[8] = 8;  // bits per sample
+  ihdr[9] = 6;  // RGBA
+  append_chunk(png, "IHDR", {ihdr}, {});
+
+  // One zlib stream over all bands: its header before the first, the checksum of the whole
+  // filtered image after the last.
+  constexpr std::uint8_t zlib_header[2] = {0x78, 0x01};
+  uLong adler = adler32(0, nullptr, 0);
+  for (std::size_t b = 0; b < bands; ++b) {
+    adler = adler32_combine(adler, encoded[b].adler, static_cast<z_off_t>(encoded[b].filtered_length));
   }
-  spng_ihdr ihdr{};
-  ihdr.width = size.width;
-  ihdr.height = size.height;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  if (int rc = spng_set_ihdr(ctx.get(), &ihdr); rc != 0) return std::unexpected(spng_error("cannot save PNG", rc));
-  if (int rc = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE); rc != 0) {
-    return std::unexpected(spng_error("cannot save PNG", rc));
+  std::uint8_t trailer[4] = {};
+  put_u32(trailer, static_cast<std::uint32_t>(adler));
+  for (std::size_t b = 0; b < bands; ++b) {
+    const std::span<const std::uint8_t> head = b == 0 ? std::span<const std::uint8_t>(zlib_header) : std::span<const std::uint8_t>{};
+    const std::span<const std::uint8_t> tail = b + 1 == bands ? std::span<const std::uint8_t>(trailer) : std::span<const std::uint8_t>{};
+    append_chunk(png, "IDAT", head, encoded[b].deflated, tail);
+    std::vector<std::uint8_t>().swap(encoded[b].deflated);
   }
-  std::size_t length = 0;
-  int rc = 0;
-  std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx.get(), &length, &rc), &std::free);
-  if (!buffer) return std::unexpected(spng_error("cannot save PNG", rc));
-  const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
-  return std::vector<std::uint8_t>(bytes, bytes + length);
+  append_chunk(png, "IEND", {}, {});
+  return png;
 }
 
 }  // namespace image_files::codecs

@@ -1,8 +1,6 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "format_codecs.hpp"
+#include "tiff_support.hpp"
 
 namespace image_files::codecs {
 
@@ -56,24 +55,8 @@ int map_proc(thandle_t handle, void** base, toff_t* size) {
 
 void unmap_proc(thandle_t, void*, toff_t) {}
 
-int error_handler(TIFF*, void* user_data, const char*, const char* format, va_list args) {
-  auto* file = static_cast<MemoryFile*>(user_data);
-  if (file->error.empty()) {
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, args);
-    file->error = text;
-  }
-  return 1;
-}
-
-int warning_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-  void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-struct OptionsFree {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
+using tiff::OptionsFree;
+using tiff::TiffCloser;
 
 Error tiff_error(const char* what, const MemoryFile& file) {
   return Error::image(file.error.empty() ? std::string(what) : std::string(what) + ": " + file.error);
@@ -198,8 +181,8 @@ Result<DecodedImage> decode_tiff(Bytes file) {
   MemoryFile memory{file, 0, {}};
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
   if (!options) return std::unexpected(Error::image("out of memory"));
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), error_handler, &memory);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warning_handler, &memory);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), tiff::error_handler<MemoryFile>, &memory);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), tiff::warning_handler, &memory);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), max_decoded_bytes(file.size()));
   std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "r", &memory, read_proc, write_proc, seek_proc,
                                                           close_proc, size_proc, map_proc, unmap_proc, options.get()));

@@ -1,13 +1,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "format_codecs.hpp"
+#include "tiff_support.hpp"
 
 namespace image_files::codecs {
 
@@ -53,21 +52,7 @@ toff_t size_proc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->da
 int map_proc(thandle_t, void**, toff_t*) { return 0; }
 void unmap_proc(thandle_t, void*, toff_t) {}
 
-int error_handler(TIFF*, void* user_data, const char*, const char* format, va_list args) {
-  auto* file = static_cast<MemoryFile*>(user_data);
-  if (file->error.empty()) {
-    char text[256];
-    std::vsnprintf(text, sizeof text, format, args);
-    file->error = text;
-  }
-  return 1;
-}
-
-int warning_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct OptionsFree {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
+using tiff::OptionsFree;
 
 Error tiff_error(const MemoryFile& file) {
   return Error::image(file.error.empty() ? std::string("cannot save TIFF") : "cannot save TIFF: " + file.error);
@@ -79,8 +64,8 @@ Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::ui
   MemoryFile memory;
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
   if (!options) return std::unexpected(Error::image("out of memory"));
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), error_handler, &memory);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), warning_handler, &memory);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), tiff::error_handler<MemoryFile>, &memory);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), tiff::warning_handler, &memory);
   TIFF* tif = TIFFClientOpenExt("image", "w", &memory, read_proc, write_proc, seek_proc, close_proc, size_proc,
                                 map_proc, unmap_proc, options.get());
   if (tif == nullptr) return std::unexpected(tiff_error(memory));

@@ -90,6 +90,28 @@ TEST(PngDecoding, ImageDataChunksLargerThanAMegabyte) {
   EXPECT_TRUE(std::ranges::equal(image->pixels, samples));
 }
 
+TEST(PngEncoding, LargePicturesAreCompressedInPiecesThatJoinIntoOneStream) {
+  // Tall enough for several independently compressed bands; smooth ramps and noise so
+  // that rows pick different filters.
+  const std::uint32_t width = 300;
+  const std::uint32_t height = 3001;
+  Bytes rgba(std::size_t{width} * height * 4);
+  std::uint32_t state = 1;
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    const std::size_t y = i / (width * 4);
+    state = state * 1103515245u + 12345u;
+    const auto noise = static_cast<std::uint8_t>(state >> 24);
+    rgba[i] = (y / 100) % 2 == 0 ? static_cast<std::uint8_t>(i / 4 % width + y) : noise;
+  }
+  fixtures::TempDir dir;
+  const auto path = dir / "large.png";
+  ASSERT_TRUE(write_rgba8_file(path, {width, height}, rgba));
+  auto image = decode_image_file(path);
+  ASSERT_TRUE(image) << image.error().message;
+  EXPECT_EQ(image->size, (Size{width, height}));
+  EXPECT_EQ(image->pixels, rgba);
+}
+
 TEST(PngDecoding, ChunksBeforeTheImageDataAreCheckedForErrors) {
   // The transparency query reads every chunk before the image data; its failure was taken
   // for "no transparency", and the decoding then failed for a hidden reason.

@@ -249,9 +249,15 @@ void process_loop(std::shared_ptr<TextureProcessor> processor) {
   auto [sender, receiver] = channel::Channel<ProcessResult>::make();
   std::vector<Worker> workers;
   Running running;
+  Wakeup& wakeup = EngineAccess::engine_wakeup(*processor);
+  const std::shared_ptr<Wakeup> worker_wakeup = EngineAccess::shared_engine_wakeup(*processor);
   for (;;) {
+    // Whatever arrives from here on ends the wait at the end of this pass.
+    const std::uint64_t seen = wakeup.seen();
     if (EngineAccess::shutdown(*processor)->load()) break;
-    if (drain_results(*processor, receiver, running) == Drain::Stop) break;
+    const Drain drained = drain_results(*processor, receiver, running);
+    EngineAccess::state_wakeup(*processor).notify();
+    if (drained == Drain::Stop) break;
     retire_graphs(*processor);
     auto candidates = collect_candidates(*processor, running);
     Result<std::vector<process_pack::ProcessPackEntry>> admitted;
@@ -266,14 +272,15 @@ void process_loop(std::shared_ptr<TextureProcessor> processor) {
       if (!input) continue;
       running.insert({entry.live_graph.get(), entry.node_id});
       auto done = std::make_shared<std::atomic<bool>>(false);
-      workers.push_back({std::thread([input = std::move(*input), sender = sender, done]() mutable {
+      workers.push_back({std::thread([input = std::move(*input), sender = sender, done, worker_wakeup]() mutable {
                            node_worker(std::move(input), std::move(sender));
                            done->store(true);
+                           worker_wakeup->notify();
                          }),
                          done});
     }
     join_finished(workers);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    wakeup.wait(seen, longest_wait);
   }
   // No more results are taken: late workers report their undelivered results.
   EngineAccess::mark_processing_stopped(*processor);

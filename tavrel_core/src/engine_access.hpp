@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process_pack.hpp"
+#include "wakeup.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
@@ -42,7 +43,17 @@ class EngineAccess {
   static void set_before_worker_reads(TextureProcessor& p, WorkerHook hook) { p.before_worker_reads_ = std::move(hook); }
   static const WorkerHook& before_worker_reads(const TextureProcessor& p) { return p.before_worker_reads_; }
   // The engine's word that it has ended: registered graphs stop waiting.
-  static void mark_processing_stopped(TextureProcessor& p) { p.processing_stopped_->store(true); }
+  static void mark_processing_stopped(TextureProcessor& p) {
+    p.processing_stopped_->store(true);
+    p.state_wakeup_->notify();
+  }
+  static Wakeup& engine_wakeup(const TextureProcessor& p) { return *p.engine_wakeup_; }
+  static Wakeup& state_wakeup(const TextureProcessor& p) { return *p.state_wakeup_; }
+  static const std::shared_ptr<Wakeup>& shared_engine_wakeup(const TextureProcessor& p) { return p.engine_wakeup_; }
+  static void set_wakeups(LiveGraph& graph, std::shared_ptr<Wakeup> engine, std::shared_ptr<Wakeup> state) {
+    graph.engine_wakeup_ = std::move(engine);
+    graph.state_wakeup_ = std::move(state);
+  }
 };
 
 }  // namespace tavrel_core

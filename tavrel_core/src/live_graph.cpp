@@ -1,4 +1,5 @@
 #include "tavrel_core/live_graph.hpp"
+#include "wakeup.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -315,8 +316,13 @@ Result<ReadGuard<LiveGraph>> LiveGraph::await_clean_read(const SharedLiveGraph& 
                                                          const std::atomic<bool>* give_up) {
   for (;;) {
     if (give_up != nullptr && give_up->load()) return std::unexpected(CoreError::Canceled);
+    std::shared_ptr<Wakeup> state_wakeup;
+    std::uint64_t seen = 0;
     {
       auto guard = graph->read();
+      state_wakeup = guard->state_wakeup_;
+      // Taken under the lock the engine stores results under: a result after this wakes us.
+      if (state_wakeup) seen = state_wakeup->seen();
       const auto state = guard->node_state(node);
       if (!state) return std::unexpected(CoreError::InvalidNodeId);
       if (*state == NodeState::Clean) return guard;
@@ -333,9 +339,14 @@ Result<ReadGuard<LiveGraph>> LiveGraph::await_clean_read(const SharedLiveGraph& 
       // A waiting reader is no edit: nothing spreads and no change is recorded.
       if (it->second == NodeState::Dirty || it->second == NodeState::Requested) {
         guard->write_state(node, NodeState::Prioritised);
+        if (guard->engine_wakeup_) guard->engine_wakeup_->notify();
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (state_wakeup) {
+      state_wakeup->wait(seen, longest_wait);
+    } else {
+      std::this_thread::sleep_for(longest_wait);
+    }
   }
 }
 

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/parallel_rows.hpp"
+#include "shared/sample_buffer.hpp"
+
 namespace tavrel_core::slot_image {
 
 namespace {
 
 SharedContainer filled(Size size, float value) {
   return TransientBufferContainer::make_shared(
-      {size.width, size.height, std::vector<float>(size.pixel_count(), value)});
+      {size.width, size.height, shared::sample_buffer(size.pixel_count(), value)});
 }
 
 float clamp01(float v) {
@@ -42,22 +45,28 @@ Result<std::vector<std::uint8_t>> bytes_of(const SlotImage& image, ColourByte co
     const float* g = (*reads)[1].samples.data();
     const float* b = (*reads)[2].samples.data();
     const float* a = (*reads)[3].samples.data();
-    for (std::size_t i = 0; i < count; ++i) {
-      bytes[4 * i] = colour(r[i]);
-      bytes[4 * i + 1] = colour(g[i]);
-      bytes[4 * i + 2] = colour(b[i]);
-      bytes[4 * i + 3] = to_u8(a[i]);
-    }
+    std::uint8_t* out = bytes.data();
+    shared::parallel_pieces(count, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) {
+        out[4 * i] = colour(r[i]);
+        out[4 * i + 1] = colour(g[i]);
+        out[4 * i + 2] = colour(b[i]);
+        out[4 * i + 3] = to_u8(a[i]);
+      }
+    });
   } else {
     const std::vector<float>& gray = (*reads)[0].samples;
     bytes.resize(4 * gray.size());
-    for (std::size_t i = 0; i < gray.size(); ++i) {
-      const std::uint8_t v = colour(gray[i]);
-      bytes[4 * i] = v;
-      bytes[4 * i + 1] = v;
-      bytes[4 * i + 2] = v;
-      bytes[4 * i + 3] = 255;
-    }
+    std::uint8_t* out = bytes.data();
+    shared::parallel_pieces(gray.size(), shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) {
+        const std::uint8_t v = colour(gray[i]);
+        out[4 * i] = v;
+        out[4 * i + 1] = v;
+        out[4 * i + 2] = v;
+        out[4 * i + 3] = 255;
+      }
+    });
   }
   return bytes;
 }
@@ -122,8 +131,11 @@ Result<SlotImage> SlotImage::as_kind(bool want_rgba) const {
   const std::uint64_t readable =
       std::min({count, std::uint64_t((*reads)[0].samples.size()), std::uint64_t((*reads)[1].samples.size()),
                 std::uint64_t((*reads)[2].samples.size())});
-  std::vector<float> gray(count, 0.0f);
-  for (std::uint64_t i = 0; i < readable; ++i) gray[i] = ((r[i] + g[i]) + b[i]) / 3.0f;
+  std::vector<float> gray = shared::sample_buffer(count);
+  float* out = gray.data();
+  shared::parallel_pieces(readable, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) out[i] = ((r[i] + g[i]) + b[i]) / 3.0f;
+  });
   return Gray{TransientBufferContainer::make_shared({size.width, size.height, std::move(gray)})};
 }
 

@@ -1,7 +1,9 @@
 #include "tavrel_core/texture_processor.hpp"
 
 #include "engine.hpp"
+#include "engine_access.hpp"
 #include "process_pack.hpp"
+#include "wakeup.hpp"
 
 namespace tavrel_core::texture_processor {
 
@@ -15,7 +17,9 @@ TextureProcessor::TextureProcessor(Private, std::shared_ptr<const std::uint64_t>
       storage_(std::make_shared<transient_buffer::LockedTransientBufferStorage>(memory_threshold_, shutdown_,
                                                                                 std::move(temp_folder))),
       add_buffer_queue_(storage_->read()->add_buffer_queue()),
-      processing_stopped_(std::make_shared<std::atomic<bool>>(false)) {}
+      processing_stopped_(std::make_shared<std::atomic<bool>>(false)),
+      engine_wakeup_(std::make_shared<Wakeup>()),
+      state_wakeup_(std::make_shared<Wakeup>()) {}
 
 std::shared_ptr<TextureProcessor> TextureProcessor::create(std::shared_ptr<const std::uint64_t> memory_threshold,
                                                            std::filesystem::path temp_folder) {
@@ -28,6 +32,8 @@ std::shared_ptr<TextureProcessor> TextureProcessor::create(std::shared_ptr<const
 TextureProcessor::~TextureProcessor() {
   shutdown_->store(true);
   processing_stopped_->store(true);
+  engine_wakeup_->notify();
+  state_wakeup_->notify();
   // The last handle can be the engine thread's own, released as it ends.
   for (std::thread* t : {&engine_thread_, &storage_thread_}) {
     if (!t->joinable()) continue;
@@ -40,7 +46,11 @@ TextureProcessor::~TextureProcessor() {
 }
 
 Result<void> TextureProcessor::add_graph(SharedLiveGraph live_graph) {
-  live_graph->write()->set_stop_signal(processing_stopped_);
+  {
+    auto graph = live_graph->write();
+    graph->set_stop_signal(processing_stopped_);
+    EngineAccess::set_wakeups(*graph, engine_wakeup_, state_wakeup_);
+  }
   live_graphs_.write()->push_back(std::move(live_graph));
   return {};
 }
@@ -49,6 +59,8 @@ void TextureProcessor::stop() {
   std::call_once(stopped_once_, [this] {
     shutdown_->store(true);
     processing_stopped_->store(true);
+    engine_wakeup_->notify();
+    state_wakeup_->notify();
     if (engine_thread_.joinable()) engine_thread_.join();
     if (storage_thread_.joinable()) storage_thread_.join();
   });

@@ -24,6 +24,7 @@
 
 namespace tavrel_core {
 class EngineAccess;
+class Wakeup;
 }
 
 namespace tavrel_core::live_graph {
@@ -155,6 +156,9 @@ class LiveGraph {
   priority::PriorityList priorities_;
   std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
   std::shared_ptr<const std::atomic<bool>> stop_signal_;
+  // The processor's: `engine` told of a reader's request, `state` telling of results.
+  std::shared_ptr<Wakeup> engine_wakeup_;
+  std::shared_ptr<Wakeup> state_wakeup_;
   bool data_lost_ = false;
 };
 

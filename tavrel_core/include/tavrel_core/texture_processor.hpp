@@ -19,6 +19,7 @@
 
 namespace tavrel_core {
 class EngineAccess;
+class Wakeup;
 }
 
 namespace tavrel_core::process_pack {
@@ -69,6 +70,10 @@ class TextureProcessor {
   // Set with `shutdown_`, and by the engine when it ends on an error; graphs learn from it
   // that waiting for a node is in vain.
   std::shared_ptr<std::atomic<bool>> processing_stopped_;
+  // Wakes the engine's pass: a worker's result, a reader's request, shutdown.
+  std::shared_ptr<Wakeup> engine_wakeup_;
+  // Wakes the graphs' readers: stored results, the end of processing.
+  std::shared_ptr<Wakeup> state_wakeup_;
   // Tests' seam in every worker before it reads its inputs (`EngineAccess`).
   std::function<void(const SharedLiveGraph&, NodeId)> before_worker_reads_;
   std::thread engine_thread_;

@@ -4,6 +4,7 @@
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 #include "shared/held_channels.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::node::height_to_normal {
 
@@ -23,7 +24,7 @@ Result<node_type::Outputs> HeightToNormal::process(const node_type::ProcessConte
   const Size size = channel->size;
   const std::size_t count = size.pixel_count();
   std::vector<TransientBuffer::Memory> out(3, TransientBuffer::Memory{size.width, size.height, {}});
-  for (auto& c : out) c.samples.assign(count, 0.0f);
+  for (auto& c : out) c.samples = shared::sample_buffer(count);
   auto stopped = [&] { return context.stopped(); };
   {
     auto held = shared::HeldChannels::read(std::span(&channel, 1));

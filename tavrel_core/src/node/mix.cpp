@@ -4,6 +4,7 @@
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 #include "shared/held_channels.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::node::mix {
 
@@ -44,7 +45,7 @@ Result<node_type::Outputs> Mix::process(const node_type::ProcessContext& context
     auto held = shared::HeldChannels::read(channels);
     if (!held) return std::unexpected(held.error());
     for (std::size_t c = 0; c < colours; ++c) {
-      out[c].samples.assign(size.pixel_count(), 0.0f);
+      out[c].samples = shared::sample_buffer(size.pixel_count());
       mix_samples(mix_type, (*held)[c], (*held)[colours + c], out[c].samples);
     }
   }

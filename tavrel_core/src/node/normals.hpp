@@ -5,20 +5,22 @@
 #include <cstddef>
 #include <span>
 
+#include "shared/parallel_rows.hpp"
 #include "tavrel_core/values.hpp"
 
 namespace tavrel_core::node::height_to_normal {
 
 // Normals of `heights` (row-major, `size`) into red, green and blue, each of the same
-// length; the map wraps at its left and top edges. Before every pixel `stop` is asked and
-// the loop ends when it says so.
+// length; the map wraps at its left and top edges. Bands of rows run in parallel; before
+// every pixel `stop` is asked (from any thread) and the band ends when it says so.
 template <class Stop>
 void normals(std::span<const float> heights, Size size, std::span<float> red, std::span<float> green,
              std::span<float> blue, Stop stop) {
   const std::size_t w = size.width, h = size.height;
   const float sx = 1.0f / static_cast<float>(size.width);
   const float sy = 1.0f / static_cast<float>(size.height);
-  for (std::size_t y = 0; y < h; ++y) {
+  shared::parallel_rows(h, w, [&](std::size_t first_row, std::size_t last_row) {
+  for (std::size_t y = first_row; y < last_row; ++y) {
     const std::size_t up = (y == 0 ? h - 1 : y - 1) * w;
     for (std::size_t x = 0; x < w; ++x) {
       if (stop()) return;
@@ -41,6 +43,7 @@ void normals(std::span<const float> heights, Size size, std::span<float> red, st
       blue[i] = (nz / m) * 0.5f + 0.5f;
     }
   }
+  });
 }
 
 }  // namespace tavrel_core::node::height_to_normal

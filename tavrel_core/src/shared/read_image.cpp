@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "shared/image_file_error.hpp"
+#include "shared/parallel_rows.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::shared {
 
@@ -11,12 +13,19 @@ std::vector<TransientBuffer::Memory> deconstruct_image(const image_files::Decode
   const std::uint32_t pixels = size.width * size.height;
   std::vector<TransientBuffer::Memory> channels(4, TransientBuffer::Memory{size.width, size.height, {}});
   const std::size_t count = pixels == 0 ? 0 : image.pixels.size() / pixels;
-  for (std::size_t c = 0; c < std::min<std::size_t>(count, 4); ++c) channels[c].samples.reserve(pixels);
-  for (std::size_t j = 0; j < image.pixels.size() && count > 0; ++j) {
-    const std::size_t c = j % count;
-    if (c < 4) channels[c].samples.push_back(static_cast<float>(image.pixels[j]) / 255.0f);
+  // Byte j goes to channel j mod count: channel c holds the bytes c, c + count, ... (one
+  // more than `pixels` when the byte count is not a multiple of it).
+  const std::uint8_t* bytes = image.pixels.data();
+  const std::size_t total = image.pixels.size();
+  for (std::size_t c = 0; c < std::min<std::size_t>(count, 4); ++c) {
+    const std::size_t n = total > c ? (total - c + count - 1) / count : 0;
+    channels[c].samples = sample_buffer(n);
+    float* out = channels[c].samples.data();
+    parallel_pieces(n, samples_per_piece, [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) out[i] = static_cast<float>(bytes[i * count + c]) / 255.0f;
+    });
   }
-  for (std::size_t c = count; c < 4; ++c) channels[c].samples.assign(pixels, c == 3 ? 1.0f : 0.0f);
+  for (std::size_t c = count; c < 4; ++c) channels[c].samples = sample_buffer(pixels, c == 3 ? 1.0f : 0.0f);
   return channels;
 }
 

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "image_files/image_files.hpp"
+#include "shared/parallel_rows.hpp"
+#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::shared {
 
@@ -112,8 +114,10 @@ float clamp_unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 std::vector<float> horizontal_pass(std::span<const float> in, std::int64_t in_width, std::int64_t rows,
                                    const WeightTable& t, bool clamp) {
   const auto out_width = static_cast<std::int64_t>(t.first.size());
-  std::vector<float> out(static_cast<std::size_t>(out_width * rows));
-  for (std::int64_t y = 0; y < rows; ++y) {
+  std::vector<float> out = sample_buffer(static_cast<std::size_t>(out_width * rows));
+  parallel_rows(static_cast<std::size_t>(rows), static_cast<std::size_t>(out_width * t.taps),
+                [&](std::size_t first_row, std::size_t last_row) {
+  for (auto y = static_cast<std::int64_t>(first_row); y < static_cast<std::int64_t>(last_row); ++y) {
     const float* src = in.data() + y * in_width;
     float* dst = out.data() + y * out_width;
     for (std::int64_t x = 0; x < out_width; ++x) {
@@ -125,15 +129,18 @@ std::vector<float> horizontal_pass(std::span<const float> in, std::int64_t in_wi
       dst[x] = clamp ? clamp_unit(v) : v;
     }
   }
+  });
   return out;
 }
 
 // Resizes `in` (width × source rows) along y, a whole row at a time so reads stay contiguous.
 std::vector<float> vertical_pass(std::span<const float> in, std::int64_t width, const WeightTable& t, bool clamp) {
   const auto out_rows = static_cast<std::int64_t>(t.first.size());
-  std::vector<float> out(static_cast<std::size_t>(width * out_rows));
+  std::vector<float> out = sample_buffer(static_cast<std::size_t>(width * out_rows));
+  parallel_rows(static_cast<std::size_t>(out_rows), static_cast<std::size_t>(width * t.taps),
+                [&](std::size_t first_row, std::size_t last_row) {
   std::vector<float> acc(static_cast<std::size_t>(width));
-  for (std::int64_t y = 0; y < out_rows; ++y) {
+  for (auto y = static_cast<std::int64_t>(first_row); y < static_cast<std::int64_t>(last_row); ++y) {
     std::ranges::fill(acc, 0.0f);
     const float* w = &t.weights[static_cast<std::size_t>(y * t.taps)];
     const float* base = in.data() + t.first[static_cast<std::size_t>(y)] * width;
@@ -150,6 +157,7 @@ std::vector<float> vertical_pass(std::span<const float> in, std::int64_t width, 
       dst[x] = clamp ? clamp_unit(v) : v;
     }
   }
+  });
   return out;
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// Tasks the benchmark program runs in a process of its own when given their flag, so that
+// what they measure of the process is theirs alone.
+
+namespace tavrel_benches {
+
+inline constexpr const char* peak_of_multiply_flag = "--peak-of-multiply";
+
+// Multiplies the PNGs `a` and `b` into `product` through the processor and prints the
+// process's peak resident size in bytes; 0 on success.
+int peak_of_multiply(const char* a, const char* b, const char* product);
+
+}  // namespace tavrel_benches
