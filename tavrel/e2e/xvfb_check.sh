@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # End-to-end check of the editor on a real window under a private Xvfb display: it opens a
 # 1024 x 768 window titled "Tavrel" showing the mid-grey background with the white welcome text
-# at the top left and the crosshair at the centre; Ctrl+Q ends it with status 0, and so does
-# SIGTERM in a second run, both without a sanitizer report. In between, the tools on the
-# real input: Shift+A then C and a click place a Combine node at the cursor, drawn in the
-# selected grey; a second node and a left drag from its output slot to the first node's input
-# draw a black line; a middle drag moves both by the drag; a click on empty space turns the
-# selected node plain, and a click on a node turns it black (active).
+# at the top left and the crosshair at the centre; the tools on the real input: Shift+A then C
+# and a click place a Combine node at the cursor, drawn in the selected grey; a second node and
+# a left drag from its output slot to the first node's input draw a black line; a middle drag
+# moves both by the drag; a click on empty space turns the selected node plain, and a click on
+# a node turns it black (active); Ctrl+Shift+E asks the folder dialog (a stub zenity first on
+# PATH) for a folder; Ctrl+Q ends it with status 0, and so does SIGTERM in a second run, both
+# without a sanitizer report.
 # usage: xvfb_check.sh EDITOR PROJECT_FOLDER (the editor finds its assets there)
 set -euo pipefail
 program=$1
@@ -46,6 +47,17 @@ echo "display $DISPLAY"
 if [ -n "${TAVREL_XVFB_ASAN_OPTIONS:-}" ]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$TAVREL_XVFB_ASAN_OPTIONS"
 fi
+# The folder dialog: a stub zenity that records its arguments and answers with a folder.
+mkdir -p "$work/bin" "$work/exported"
+cat >"$work/bin/zenity" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$work/zenity.part"
+mv "$work/zenity.part" "$work/zenity.args"
+printf '%s\n' "$work/exported"
+EOF
+chmod +x "$work/bin/zenity"
+export PATH="$work/bin:$PATH"
+
 # start: the editor in the background; sets app_pid and window.
 start() {
   : >"$work/app.out"
@@ -215,6 +227,12 @@ shot
 expect_grey "the clicked Combine node" 287 514 "$active_grey"
 [ -n "${TAVREL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$TAVREL_XVFB_SHOT"
 
+# Ctrl+Shift+E: "EXPORTING" for two frames, then the folder dialog.
+x xdotool keydown ctrl+shift+e || fail "xdotool could not send Ctrl+Shift+E"
+sleep 0.2
+x xdotool keyup e shift ctrl || true
+wait_for "$work/zenity.args" '^--directory$' 20 || fail "Ctrl+Shift+E asked for no folder"
+grep -qx -- '--file-selection' "$work/zenity.args" || fail "the folder dialog was not a file selection"
 # Held for a few frames, as a hand would: a press and release of both keys within one frame
 # would not count Ctrl as held.
 x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
@@ -225,4 +243,4 @@ finish "Ctrl+Q"
 start
 kill -TERM "$app_pid"
 finish "SIGTERM"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, nodes placed, wired, panned and selected, Ctrl+Q and SIGTERM end it with status 0"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, nodes placed, wired, panned and selected, Ctrl+Shift+E asks for a folder, Ctrl+Q and SIGTERM end it with status 0"

@@ -8,6 +8,8 @@
 #include "tavrel/camera.hpp"
 #include "tavrel/delete_tool.hpp"
 #include "tavrel/drag_drop/node.hpp"
+#include "tavrel/export.hpp"
+#include "tavrel/export_outputs.hpp"
 #include "tavrel/hotkeys.hpp"
 #include "tavrel/hoverable.hpp"
 #include "tavrel/instruction.hpp"
@@ -41,11 +43,13 @@ namespace tavrel {
 //           grab_node_cleanup (enter / update / exit Grab(Node)),
 //           drag_drop::edge::grab_tool_slot_setup / grab_edge_update / grab_edge_cleanup
 //           (enter / update / exit Grab(Slot)),
+//           export_outputs::export_as (ExportOutputs(true)), export_outputs::export (ExportOutputs(false)),
 //   Update: box_select::box_select_setup / box_select / box_select_cleanup (enter / update /
 //           exit BoxSelect), none_tool::restore_instructions, none_tool::reset_input (enter None),
 //           hoverable::hoverable (None), undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
 //   Apply:  sync_graph::sync_graph, instruction::update_instructions,
 //           thumbnail::get_thumbnail_loop then thumbnail::thumbnail_state_changed,
+//           export::export (enter Export),
 //   then:   node_state::add_state_image then node_state::state_materials,
 //           thumbnail_state::add_state_image then thumbnail_state::state_images,
 //   last:   undo::undo_command_manager::apply_commands (exclusive, first pass only).
@@ -62,6 +66,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_state(ToolState::None);
 
   // The module plugins in their fixed order; the rows between them come with their modules.
+  app.add_plugin(export_outputs::ExportOutputsPlugin{});
   app.add_plugin(scan_code_input::ScanCodeInputPlugin{});
   app.add_plugin(add_tool::AddToolPlugin{});
   app.add_plugin(drag_drop::DragDropPlugin{});
@@ -76,6 +81,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_plugin(hotkeys::HotkeysPlugin{});
   app.add_plugin(hoverable::HoverablePlugin{});
   app.add_plugin(thumbnail::ThumbnailPlugin{});
+  app.add_plugin(export_::ExportPlugin{});
   app.add_plugin(none_tool::NoneToolPlugin{});
   app.add_plugin(node_state::NodeStatePlugin{});
   app.add_plugin(thumbnail_state::ThumbnailStatePlugin{});

@@ -28,8 +28,7 @@ TEST(Instruction, TheWelcomeStaysUntilTheFirstToolIsLeftThenTheHotkeysAreListed)
   editor.step(3);
   EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"Welcome to Tavrel!\n\nShift A: Add node\n"});
   // The lines of the tools that are not built here, as their modules add them at start.
-  for (const char* line :
-       {"Tab: Edit active", "Shift A: Add node", "Shift Alt E: Export active", "Ctrl (Shift) E: Export outputs"}) {
+  for (const char* line : {"Tab: Edit active", "Shift A: Add node"}) {
     tool_list(editor).lines.insert(line);
   }
   editor.step();
@@ -49,7 +48,8 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   instructions.sections[1] = "not shown\n";
   editor.step();
   EXPECT_EQ(editor.headless().ui_texts(),
-            std::vector<std::string>{"upper\nCtrl (Shift) Z: Undo & Redo\nShift A: Add node\nX: Delete selected\n"});
+            std::vector<std::string>{"upper\nCtrl (Shift) E: Export outputs\nCtrl (Shift) Z: Undo & Redo\n"
+                                     "Shift A: Add node\nShift Alt E: Export active\nX: Delete selected\n"});
 }
 
 TEST(Instruction, TheHelpTextIsWhiteAtTheTopLeft) {

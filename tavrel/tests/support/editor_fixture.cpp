@@ -18,6 +18,7 @@
 #include "tavrel/random_source.hpp"
 #include "tavrel/shared.hpp"
 #include "tavrel/sync_graph.hpp"
+#include "tavrel/undo/edge.hpp"
 #include "tavrel/undo/node.hpp"
 
 namespace tavrel::test {
@@ -96,6 +97,24 @@ bool EditorFixture::step_until(const std::function<bool()>& done, std::chrono::m
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+bool EditorFixture::settle(std::chrono::milliseconds limit) {
+  const auto quiet = [&] {
+    {
+      auto live = main_graph()->read();
+      for (const auto& [id, state] : live->node_states()) {
+        if (state != tavrel_core::NodeState::Clean) return false;
+      }
+    }
+    for (auto [state, thumbnail] :
+         world().query<const shared::NodeStateComponent&, const thumbnail::ThumbnailState&>()) {
+      if (state.state != tavrel_core::NodeState::Clean || thumbnail == thumbnail::ThumbnailState::Processing)
+        return false;
+    }
+    return world().query<const shared::LiveGraphComponent&>().empty();
+  };
+  return step_until(quiet, limit) && step_until(quiet, limit);
 }
 
 void EditorFixture::press_key(std::uint32_t scan_code, std::u32string_view typed) {
@@ -213,7 +232,10 @@ ecs::Entity EditorFixture::spawn_node(tavrel_core::Node node, ecs::Vec2 at) {
 }
 
 ecs::Entity EditorFixture::add_node(tavrel_core::NodeType node_type, ecs::Vec2 at) {
-  tavrel_core::Node node(std::move(node_type));
+  return add_node(tavrel_core::Node(std::move(node_type)), at);
+}
+
+ecs::Entity EditorFixture::add_node(tavrel_core::Node node, ecs::Vec2 at) {
   node.node_id = main_graph()->write()->new_id();
   const tavrel_core::NodeId id = node.node_id;
   std::vector<undo::UndoCommandBox> commands;
@@ -222,6 +244,13 @@ ecs::Entity EditorFixture::add_node(tavrel_core::NodeType node_type, ecs::Vec2 a
   const std::optional<ecs::Entity> entity = node_entity(id);
   if (!entity) throw std::runtime_error("AddNode spawned no entity");
   return *entity;
+}
+
+void EditorFixture::add_edge(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot, std::uint32_t output_slot) {
+  std::vector<undo::UndoCommandBox> commands;
+  commands.push_back(std::make_unique<undo::edge::AddEdge>(tavrel_core::Edge{
+      node_id(from), node_id(to), tavrel_core::SlotId{output_slot}, tavrel_core::SlotId{input_slot}}));
+  apply(std::move(commands));
 }
 
 std::optional<ecs::Entity> EditorFixture::node_entity(tavrel_core::NodeId id) {

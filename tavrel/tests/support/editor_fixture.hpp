@@ -106,6 +106,10 @@ class EditorFixture {
   bool step_until(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
+  // Steps until every node is clean, shown as clean and has its thumbnail, for two frames in
+  // a row, so that the frames after it log nothing of their own.
+  bool settle(std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
+
   // Keys, for the next frame: a press with the characters it types, a release.
   void press_key(std::uint32_t scan_code, std::u32string_view typed = {});
   void release_key(std::uint32_t scan_code);
@@ -144,6 +148,9 @@ class EditorFixture {
   ecs::Entity spawn_node(tavrel_core::Node node, ecs::Vec2 at);
   // A node added under a fresh id through `AddNode` as one undo step (one frame).
   ecs::Entity add_node(tavrel_core::NodeType node_type, ecs::Vec2 at);
+  ecs::Entity add_node(tavrel_core::Node node, ecs::Vec2 at);
+  // An edge between two node entities through `AddEdge` as one undo step (one frame).
+  void add_edge(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot = 0, std::uint32_t output_slot = 0);
   std::optional<ecs::Entity> node_entity(tavrel_core::NodeId id);
   tavrel_core::NodeId node_id(ecs::Entity node);
   std::optional<thumbnail::ThumbnailState> thumbnail_state(ecs::Entity node);
