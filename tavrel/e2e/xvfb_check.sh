@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # End-to-end check of the editor on a real window under a private Xvfb display: it opens a
 # 1024 x 768 window titled "Tavrel" showing the mid-grey background with the white welcome text
-# at the top left and the crosshair at the centre; Ctrl+Q ends it with status 0, and so does
-# SIGTERM in a second run, both without a sanitizer report. Tab with no active node enters the
-# node editor and leaves it at once: the help text becomes the hotkey list. Ctrl+Shift+E asks
-# the folder dialog (a stub zenity first on PATH) for a folder. The probe (the editor printing
-# the characters it receives) gets BackSpace as 8, Return and keypad Enter as 13, and nothing
-# from Tab, Escape, Ctrl+A or Delete.
+# at the top left and the crosshair at the centre; Tab with no active node enters the node
+# editor and leaves it at once: the help text becomes the hotkey list; the tools on the real
+# input: Shift+A then C and a click place a Combine node at the cursor, drawn in the selected
+# grey; a second node and a left drag from its output slot to the first node's input draw a
+# black line; a middle drag moves both by the drag; a click on empty space turns the selected
+# node plain, and a click on a node turns it black (active); Ctrl+Shift+E asks the folder dialog
+# (a stub zenity first on PATH) for a folder; Ctrl+Q ends it with status 0, and so does SIGTERM
+# in a second run, both without a sanitizer report. The probe (the editor printing the
+# characters it receives) gets BackSpace as 8, Return and keypad Enter as 13, and nothing from
+# Tab, Escape, Ctrl+A or Delete.
 # usage: xvfb_check.sh EDITOR PROJECT_FOLDER PROBE (the editor finds its assets there)
 set -euo pipefail
 program=$1
@@ -156,6 +160,92 @@ for ((i = 0; i < 100; i++)); do
   sleep 0.1
 done
 [ -n "$listed" ] || fail "Tab without an active node did not bring the hotkey list"
+
+# Screen positions: the camera starts at the world origin, so world (x, y) is at
+# (512 + x, 384 - y). A node's body is sampled at (-75, -80) from its centre, clear of its
+# slots, thumbnail, label and badge.
+pause() { sleep 0.3; }
+shot() { pause; x import -window root "$work/shot.png" || fail "no screenshot"; }
+# expect_grey WHAT X Y LEVEL: the pixel is grey at that level, within 3.
+expect_grey() {
+  local colour level
+  colour=$(pixel "$2" "$3")
+  near "$colour" "$4,$4,$4" || { [ -n "${TAVREL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$TAVREL_XVFB_SHOT"; fail "$1 at $2 $3 is $colour, not grey $4"; }
+}
+# add_node LETTER X Y: Shift+A, the letter, and a click there.
+add_node() {
+  x xdotool mousemove "$2" "$3" || fail "xdotool could not move the mouse"
+  pause
+  # Held over a few frames, as a hand would.
+  x xdotool keydown shift || fail "xdotool could not send Shift+A"
+  sleep 0.1
+  x xdotool keydown a
+  sleep 0.1
+  x xdotool keyup a
+  x xdotool keyup shift
+  pause
+  x xdotool keydown "$1" || fail "xdotool could not type $1"
+  sleep 0.1
+  x xdotool keyup "$1"
+  pause
+  x xdotool click 1 || fail "xdotool could not click"
+}
+# drag_with BUTTON X1 Y1 X2 Y2: pressed at the first point, moved in steps, released at the second.
+drag_with() {
+  local i
+  x xdotool mousemove "$2" "$3"
+  pause
+  x xdotool mousedown "$1"
+  for i in 1 2 3 4 5 6; do
+    sleep 0.05
+    x xdotool mousemove $(($2 + ($4 - $2) * i / 6)) $(($3 + ($5 - $3) * i / 6))
+  done
+  pause
+  x xdotool mouseup "$1"
+}
+selected_grey=64  # 0.25
+plain_grey=102    # 0.4
+active_grey=0
+
+# A Combine node at world (-200, 0), selected.
+add_node c 312 384
+shot
+expect_grey "the new Combine node" 237 464 "$selected_grey"
+# A Value node at world (200, 0): it becomes the selection.
+add_node v 712 384
+shot
+expect_grey "the new Value node" 637 464 "$selected_grey"
+expect_grey "the Combine node after the second add" 237 464 "$plain_grey"
+# From the Value's output (world (281, 49)) to the Combine's first input (world (-281, 49)).
+drag_with 1 793 335 231 335
+shot
+for at in "300 335" "400 335" "650 335" "750 335"; do
+  # shellcheck disable=SC2086
+  expect_grey "the edge" $at 0
+done
+# The middle button drags the workspace along by (50, 50).
+drag_with 2 512 650 562 700
+shot
+expect_grey "the Combine node after the pan" 287 514 "$plain_grey"
+expect_grey "the Value node after the pan" 687 514 "$selected_grey"
+expect_grey "the edge after the pan" 450 385 0
+expect_grey "where the Combine node was" 237 464 128
+# A click on empty space, then on the Combine node.
+# The cursor gets there a frame before the press, so the hover test has seen it.
+x xdotool mousemove 512 740
+pause
+x xdotool click 1
+shot
+expect_grey "the Value node after a click on empty space" 687 514 "$plain_grey"
+x xdotool mousemove 362 434
+pause
+x xdotool click 1
+pause
+x xdotool mousemove 900 740
+shot
+expect_grey "the clicked Combine node" 287 514 "$active_grey"
+[ -n "${TAVREL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$TAVREL_XVFB_SHOT"
+
 # Ctrl+Shift+E: "EXPORTING" for two frames, then the folder dialog.
 x xdotool keydown ctrl+shift+e || fail "xdotool could not send Ctrl+Shift+E"
 sleep 0.2
@@ -188,4 +278,4 @@ x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
 sleep 0.2
 x xdotool keyup q ctrl || true
 finish "Ctrl+Q in the probe"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, Ctrl+Shift+E asks for a folder, characters $chars, Ctrl+Q and SIGTERM end it with status 0"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, Ctrl+Shift+E asks for a folder, characters $chars, Ctrl+Q and SIGTERM end it with status 0"

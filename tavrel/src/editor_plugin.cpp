@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "ecs/schedule.hpp"
+#include "tavrel/add_tool.hpp"
+#include "tavrel/box_select.hpp"
 #include "tavrel/camera.hpp"
 #include "tavrel/delete_tool.hpp"
+#include "tavrel/drag_drop/node.hpp"
 #include "tavrel/edit_node/edit_node.hpp"
 #include "tavrel/export.hpp"
 #include "tavrel/export_outputs.hpp"
@@ -33,10 +36,17 @@ namespace tavrel {
 // The update stage runs one unit at a time, the earliest added among those free to run. With
 // the plugins below, a frame's update stage runs:
 //   Input:  hotkeys::focus_change then hotkeys::hotkeys,
-//   Setup:  mouse_interaction::mouse_interaction (None),
+//   Setup:  add_tool::add_tool_instructions (enter Add), add_tool::add_update (Add),
+//           mouse_interaction::mouse_interaction (None),
 //           camera::first_person_off_update, camera::mouse_pan (FirstPersonState::Off),
-//   then:   export_outputs::export_as (ExportOutputs(true)), export_outputs::export (ExportOutputs(false)),
-//   Update: none_tool::restore_instructions, none_tool::reset_input (enter None),
+//   after Setup, no phase:
+//           drag_drop::node::grab_node_setup / grab_node_update then grab_node_update_edge /
+//           grab_node_cleanup (enter / update / exit Grab(Node)),
+//           drag_drop::edge::grab_tool_slot_setup / grab_edge_update / grab_edge_cleanup
+//           (enter / update / exit Grab(Slot)),
+//           export_outputs::export_as (ExportOutputs(true)), export_outputs::export (ExportOutputs(false)),
+//   Update: box_select::box_select_setup / box_select / box_select_cleanup (enter / update /
+//           exit BoxSelect), none_tool::restore_instructions, none_tool::reset_input (enter None),
 //           hoverable::hoverable (None), the node editor's systems (EditNode and EditState),
 //           undo_redo_tool::undo (Undo), undo_redo_tool::redo (Redo),
 //   Apply:  sync_graph::sync_graph, instruction::update_instructions,
@@ -60,7 +70,10 @@ void EditorPlugin::build(ecs::App& app) const {
   // The module plugins in their fixed order; the rows between them come with their modules.
   app.add_plugin(export_outputs::ExportOutputsPlugin{});
   app.add_plugin(scan_code_input::ScanCodeInputPlugin{});
+  app.add_plugin(add_tool::AddToolPlugin{});
+  app.add_plugin(drag_drop::DragDropPlugin{});
   app.add_plugin(mouse_interaction::MouseInteractionPlugin{});
+  app.add_plugin(box_select::BoxSelectPlugin{});
   app.add_plugin(camera::CameraPlugin{});
   app.add_plugin(workspace::WorkspacePlugin{});
   app.add_system_to_stage(ecs::Stage::PostUpdate, ecs::system(material::material).named("material::material"));

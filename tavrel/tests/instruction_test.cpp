@@ -47,14 +47,10 @@ TEST(Instruction, WithNoToolActiveSectionOneIsTheHotkeyList) {
   instructions.sections[0] = "upper\n";
   instructions.sections[1] = "not shown\n";
   editor.step();
-  // The lines of whichever modules are built, in their order.
-  std::string list;
-  for (const auto& line : tool_list(editor).lines) list += line + "\n";
-  for (const char* line : {"Ctrl (Shift) E: Export outputs\n", "Ctrl (Shift) Z: Undo & Redo\n",
-                           "Shift Alt E: Export active\n", "Tab: Edit active\n", "X: Delete selected\n"}) {
-    EXPECT_NE(list.find(line), std::string::npos) << line;
-  }
-  EXPECT_EQ(editor.headless().ui_texts(), std::vector<std::string>{"upper\n" + list});
+  EXPECT_EQ(editor.headless().ui_texts(),
+            std::vector<std::string>{"upper\nCtrl (Shift) E: Export outputs\nCtrl (Shift) Z: Undo & Redo\n"
+                                     "Shift A: Add node\nShift Alt E: Export active\nTab: Edit active\n"
+                                     "X: Delete selected\n"});
 }
 
 TEST(Instruction, TheHelpTextIsWhiteAtTheTopLeft) {

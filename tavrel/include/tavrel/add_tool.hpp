@@ -1,0 +1,84 @@
+#pragma once
+// The add tool: a typed letter creates a node (or, for an image, one node per file picked),
+// which becomes the selection and hangs under the cursor for the node drag tool to place, so
+// that adding and placing are one undo step.
+
+#include <optional>
+#include <string>
+
+#include "ecs/app.hpp"
+#include "ecs/events.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/state.hpp"
+#include "shell/dialogs.hpp"
+#include "shell/input_events.hpp"
+#include "shell/plugin.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/shared.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
+
+namespace tavrel::add_tool {
+
+inline constexpr const char* kToolLine = "Shift A: Add node";
+inline constexpr const char* kMenu = "I: Image\nS: Separate\nC: Combine\nO: Output\nV: Value\n";
+// Nodes imported together hang in a column this far apart.
+inline constexpr float kImportSpacing = 204.0f;
+
+// The filter of the image dialog: "Image" with the extensions the core can read.
+shell::FileFilter image_filter();
+
+// Makes the nodes added since the command queue last ran the selection (through
+// `ReplaceSelection`, which runs next).
+class SelectNew final : public undo::UndoCommand {
+ public:
+  std::string debug_text() const override { return "SelectNew"; }
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  // Never called: stops the program.
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+};
+
+// Moves the selected nodes to the cursor without recording the move: the drag that follows
+// records it.
+class SelectedToCursorSneaky final : public undo::UndoCommand {
+ public:
+  std::string debug_text() const override { return "SelectedToCursorSneaky"; }
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+};
+
+// Hands over to the node drag tool.
+class DragToolUndo final : public undo::UndoCommand {
+ public:
+  std::string debug_text() const override { return "DragToolUndo"; }
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+};
+
+// Hangs the selected nodes in a column below the cursor, kImportSpacing apart.
+class MultiImportOffset final : public undo::UndoCommand {
+ public:
+  std::string debug_text() const override { return "MultiImportOffset"; }
+  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+};
+
+// Start-up: the tool's line in the list shown while no tool is active.
+void setup(ecs::ResMut<instruction::ToolList> tool_list);
+// Enter: the choices in the help text.
+void add_tool_instructions(ecs::ResMut<instruction::Instructions> instructions);
+// Update: the first typed choice of the frame queues its nodes and the commands that select,
+// place and hand them to the drag tool.
+void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<shared::MainLiveGraph> main_graph,
+                ecs::ResMut<undo::UndoCommandManager> manager, ecs::State<ToolState> tool_state,
+                std::optional<ecs::Res<shell::DialogService>> dialogs);
+
+struct AddToolPlugin {
+  void build(ecs::App& app) const;
+};
+
+}  // namespace tavrel::add_tool
