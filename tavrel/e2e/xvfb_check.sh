@@ -246,6 +246,35 @@ shot
 expect_grey "the clicked Combine node" 287 514 "$active_grey"
 [ -n "${TAVREL_XVFB_SHOT:-}" ] && cp "$work/shot.png" "$TAVREL_XVFB_SHOT"
 
+# The node editor on the Value node: a click makes it active, then Tab, V, 0.5 and Return give
+# it a new value, so it is processed again (one more "from Clean" line in the log).
+changes() { cat "$work/app.out" "$work/app.err" | grep -c "State changed from Clean to " || true; }
+before=$(changes)
+x xdotool mousemove 762 434
+pause
+x xdotool click 1
+pause
+for key in Tab v; do
+  x xdotool keydown "$key" || fail "xdotool could not send $key"
+  sleep 0.1
+  x xdotool keyup "$key"
+  pause
+done
+x xdotool type --delay 100 0.5 || fail "xdotool could not type 0.5"
+pause
+x xdotool key Return || fail "xdotool could not send Return"
+edited=""
+for ((i = 0; i < 100; i++)); do
+  if [ "$(changes)" -gt "$before" ]; then
+    edited=yes
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$edited" ] || fail "the Value node was not processed again after its value was typed"
+x xdotool key Tab || fail "xdotool could not send Tab"
+pause
+
 # Ctrl+Shift+E: "EXPORTING" for two frames, then the folder dialog.
 x xdotool keydown ctrl+shift+e || fail "xdotool could not send Ctrl+Shift+E"
 sleep 0.2
@@ -278,4 +307,4 @@ x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
 sleep 0.2
 x xdotool keyup q ctrl || true
 finish "Ctrl+Q in the probe"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, Ctrl+Shift+E asks for a folder, characters $chars, Ctrl+Q and SIGTERM end it with status 0"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E asks for a folder, characters $chars, Ctrl+Q and SIGTERM end it with status 0"
