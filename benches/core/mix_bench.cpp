@@ -1,9 +1,11 @@
-// The `Mix` kind on two 4096² gray channels, each operation; held against the copy limit.
+// The `Mix` kind on two 4096² gray channels, each operation, its outputs pooled as in the
+// engine; held against the copy limit.
 
 #include "figures.hpp"
 #include "fixtures.hpp"
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
+#include "pooled_outputs.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -23,7 +25,7 @@ void BM_Mix(benchmark::State& state, MixType mix_type) {
       tavrel_core::node::process_shared::slot_data(gray_noise(side, 1), id, kind.input_slot_with_name("left")->slot_id),
       tavrel_core::node::process_shared::slot_data(gray_noise(side, 2), id,
                                                    kind.input_slot_with_name("right")->slot_id)};
-  const tavrel_core::node::node_type::Processor processor;
+  const tavrel_core::node::node_type::Processor processor = pooled_processor();
   const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
   for (auto _ : state) {
     auto out = mix.process(context);
@@ -32,6 +34,7 @@ void BM_Mix(benchmark::State& state, MixType mix_type) {
       break;
     }
     benchmark::DoNotOptimize(out);
+    release(*out, processor);
   }
   // Two channels read, one written.
   // Power is bound by its arithmetic, the others by memory.

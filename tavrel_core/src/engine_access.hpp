@@ -31,6 +31,9 @@ class EngineAccess {
 
   static RwLock<std::vector<SharedLiveGraph>>& live_graphs(TextureProcessor& p) { return p.live_graphs_; }
   static const std::shared_ptr<std::atomic<bool>>& shutdown(const TextureProcessor& p) { return p.shutdown_; }
+  static const std::shared_ptr<transient_buffer::SamplePool>& sample_pool(const TextureProcessor& p) {
+    return p.sample_pool_;
+  }
   // Runs `f` on the process pack under its lock.
   template <class F>
   static decltype(auto) with_process_pack(TextureProcessor& p, F&& f) {

@@ -17,6 +17,7 @@ TextureProcessor::TextureProcessor(Private, std::shared_ptr<const std::uint64_t>
       storage_(std::make_shared<transient_buffer::LockedTransientBufferStorage>(memory_threshold_, shutdown_,
                                                                                 std::move(temp_folder))),
       add_buffer_queue_(storage_->read()->add_buffer_queue()),
+      sample_pool_(storage_->read()->sample_pool()),
       processing_stopped_(std::make_shared<std::atomic<bool>>(false)),
       engine_wakeup_(std::make_shared<Wakeup>()),
       state_wakeup_(std::make_shared<Wakeup>()) {}

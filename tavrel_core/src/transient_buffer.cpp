@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "tavrel_core/slot_image.hpp"
 
@@ -58,6 +59,11 @@ void TransientBuffer::set_stored(std::filesystem::path path, std::uint64_t salt)
 void TransientBuffer::set_memory(std::vector<float> samples) {
   const Size s = size();
   form_.emplace<Memory>(Memory{s.width, s.height, std::move(samples)});
+}
+
+std::vector<float> TransientBuffer::take_samples() {
+  auto* m = std::get_if<Memory>(&form_);
+  return m ? std::exchange(m->samples, {}) : std::vector<float>{};
 }
 
 TransientBufferContainer::TransientBufferContainer(std::shared_ptr<LockedTransientBuffer> buffer)

@@ -7,6 +7,7 @@
 
 #include "cache_file.hpp"
 #include "cache_folder.hpp"
+#include "sample_pool.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -36,6 +37,7 @@ TransientBufferStorage::TransientBufferStorage(std::shared_ptr<const std::uint64
                                                std::filesystem::path temp_folder)
     : memory_threshold_(std::move(memory_threshold)),
       add_buffer_queue_(std::make_shared<TransientBufferQueue>()),
+      sample_pool_(std::make_shared<SamplePool>()),
       shutdown_(std::move(shutdown)),
       random_(seeded_random()),
       cache_folder_(std::make_unique<cache_folder::CacheFolder>(cache_folder_in(std::move(temp_folder)), random_())) {}
@@ -58,7 +60,7 @@ void TransientBufferStorage::run(std::shared_ptr<LockedTransientBufferStorage> s
 
 void TransientBufferStorage::run_pass() {
   adopt();
-  swap_out(sweep());
+  swap_out(sweep() + sample_pool_->byte_count());
 }
 
 void TransientBufferStorage::adopt() {
@@ -85,9 +87,19 @@ std::uint64_t TransientBufferStorage::sweep() {
   while (!buffers_.empty()) {
     SharedContainer c = std::move(buffers_.back());
     buffers_.pop_back();
-    // Nobody else holds it: released here (a stored buffer's file goes with it).
+    // Nobody else holds it: released here (a stored buffer's file goes with it, the
+    // samples of one in memory to the pool).
     if (c.use_count() == 1) {
-      if (c->transient_buffer->read()->is_stored()) space_freed_ = true;
+      if (c->transient_buffer.use_count() == 1) {
+        auto buffer = c->transient_buffer->write();
+        if (buffer->is_stored()) {
+          space_freed_ = true;
+        } else {
+          sample_pool_->give(buffer->take_samples());
+        }
+      } else if (c->transient_buffer->read()->is_stored()) {
+        space_freed_ = true;
+      }
       continue;
     }
     bool wanted = false;
@@ -129,6 +141,11 @@ void TransientBufferStorage::reload(TransientBufferContainer& container) {
 
 void TransientBufferStorage::swap_out(std::uint64_t total) {
   const std::uint64_t threshold = *memory_threshold_;
+  if (total <= threshold) return;
+  // Kept samples go first: letting them go costs nothing but a later page fault.
+  const std::uint64_t pooled = sample_pool_->byte_count();
+  sample_pool_->shrink_to(pooled - std::min(pooled, total - threshold));
+  total -= pooled - sample_pool_->byte_count();
   if (total <= threshold) return;
   // A full disk or an unusable folder stays so for a while: trying every pass would only
   // burn a core hashing buffers that cannot be written.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "eventually.hpp"
+#include "sample_pool.hpp"
 #include "tavrel_core/slot_image.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 #include "temp_folder.hpp"
@@ -141,6 +142,39 @@ TEST_F(Storage, ReleasesBuffersNobodyElseHoldsAndDeletesTheirFiles) {
   pass(storage);
   EXPECT_EQ(storage->read()->buffers().size(), 1u);
   EXPECT_EQ(cache_files(), std::vector<std::string>{kept_file});
+}
+
+TEST_F(Storage, ReleasedSamplesWaitInThePoolWhichGoesBeforeAnythingIsSwappedOut) {
+  // One pooled-size buffer: 256 KiB.
+  constexpr std::uint32_t side = 256;
+  constexpr std::uint64_t bytes = std::uint64_t{side} * side * sizeof(float);
+  auto storage = make(2 * bytes);
+  auto released = channel(side, side);
+  auto live = channel(side, side);
+  queue(storage, released);
+  queue(storage, live);
+  pass(storage);
+  released.reset();
+  pass(storage);
+  const auto pool = storage->read()->sample_pool();
+  EXPECT_EQ(pool->byte_count(), bytes);
+
+  // Live and pooled samples together are above the threshold once a third buffer comes:
+  // the pool lets its samples go and nothing is written.
+  auto newer = channel(side, side);
+  const float* newer_samples = newer->transient_buffer->read()->memory()->samples.data();
+  queue(storage, newer);
+  pass(storage);
+  EXPECT_EQ(pool->byte_count(), 0u);
+  EXPECT_FALSE(stored(live));
+  EXPECT_FALSE(stored(newer));
+  EXPECT_TRUE(cache_files().empty());
+
+  // A released buffer's own samples serve the next output of its size.
+  newer.reset();
+  pass(storage);
+  EXPECT_EQ(pool->take(std::size_t{side} * side).data(), newer_samples);
+  EXPECT_EQ(pool->byte_count(), 0u);
 }
 
 TEST_F(Storage, AContainerQueuedTwiceIsTrackedOnce) {

@@ -22,6 +22,10 @@ class EngineAccess;
 class Wakeup;
 }
 
+namespace tavrel_core::transient_buffer {
+class SamplePool;
+}
+
 namespace tavrel_core::process_pack {
 class ProcessPack;
 }
@@ -67,6 +71,7 @@ class TextureProcessor {
   std::unique_ptr<process_pack::ProcessPack> process_pack_;
   std::shared_ptr<transient_buffer::LockedTransientBufferStorage> storage_;
   std::shared_ptr<transient_buffer::TransientBufferQueue> add_buffer_queue_;
+  std::shared_ptr<transient_buffer::SamplePool> sample_pool_;
   // Set with `shutdown_`, and by the engine when it ends on an error; graphs learn from it
   // that waiting for a node is in vain.
   std::shared_ptr<std::atomic<bool>> processing_stopped_;

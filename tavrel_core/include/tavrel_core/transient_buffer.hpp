@@ -30,6 +30,7 @@ class CacheFolder;
 
 namespace tavrel_core::transient_buffer {
 
+class SamplePool;
 class TransientBuffer;
 using LockedTransientBuffer = RwLock<TransientBuffer>;
 
@@ -81,6 +82,8 @@ class TransientBuffer {
   // For the storage thread, under the write lock.
   void set_stored(std::filesystem::path path, std::uint64_t salt);
   void set_memory(std::vector<float> samples);
+  // Moves the samples out of a buffer in memory (nothing when stored), leaving it empty.
+  std::vector<float> take_samples();
   // Brought back for a waiting reader that has not had it yet: not swapped out meanwhile.
   mutable std::atomic<bool> pinned{false};
 
@@ -164,6 +167,8 @@ class TransientBufferStorage {
 
   const std::deque<SharedContainer>& buffers() const { return buffers_; }
   const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
+  // Where the samples of released buffers wait for new outputs of their size.
+  const std::shared_ptr<SamplePool>& sample_pool() const { return sample_pool_; }
   // This storage's own folder in the cache folder; it exists once something was stored.
   const std::filesystem::path& cache_folder() const;
   // Cache writes that failed since the start.
@@ -180,6 +185,7 @@ class TransientBufferStorage {
   std::deque<SharedContainer> buffers_;
   std::shared_ptr<const std::uint64_t> memory_threshold_;
   std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
+  std::shared_ptr<SamplePool> sample_pool_;
   std::shared_ptr<std::atomic<bool>> shutdown_;
   std::mt19937_64 random_;
   std::unique_ptr<cache_folder::CacheFolder> cache_folder_;

@@ -4,7 +4,6 @@
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 #include "shared/held_channels.hpp"
-#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::node::height_to_normal {
 
@@ -23,8 +22,8 @@ Result<node_type::Outputs> HeightToNormal::process(const node_type::ProcessConte
   const auto& channel = input->slot_image.gray()->channel;
   const Size size = channel->size;
   const std::size_t count = size.pixel_count();
-  std::vector<TransientBuffer::Memory> out(3, TransientBuffer::Memory{size.width, size.height, {}});
-  for (auto& c : out) c.samples = shared::sample_buffer(count);
+  std::vector<TransientBuffer::Memory> out(4, TransientBuffer::Memory{size.width, size.height, {}});
+  for (std::size_t c = 0; c < 3; ++c) out[c].samples = context.output_samples(count);
   auto stopped = [&] { return context.stopped(); };
   {
     auto held = shared::HeldChannels::read(std::span(&channel, 1));
@@ -32,7 +31,8 @@ Result<node_type::Outputs> HeightToNormal::process(const node_type::ProcessConte
     normals((*held)[0].first(count), size, out[0].samples, out[1].samples, out[2].samples, stopped);
   }
   if (stopped()) return std::unexpected(CoreError::Canceled);
-  auto image = SlotImage::from_rgb(std::move(out));
+  out[3].samples = context.filled_samples(count, 1.0f);
+  auto image = SlotImage::from_rgba(std::move(out));
   if (!image) return std::unexpected(image.error());
   return node_type::Outputs{process_shared::slot_data(std::move(*image), context.node_id(), SlotId{0})};
 }

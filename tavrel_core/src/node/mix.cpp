@@ -4,7 +4,6 @@
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 #include "shared/held_channels.hpp"
-#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::node::mix {
 
@@ -45,7 +44,7 @@ Result<node_type::Outputs> Mix::process(const node_type::ProcessContext& context
     auto held = shared::HeldChannels::read(channels);
     if (!held) return std::unexpected(held.error());
     for (std::size_t c = 0; c < colours; ++c) {
-      out[c].samples = shared::sample_buffer(size.pixel_count());
+      out[c].samples = context.output_samples(size.pixel_count());
       mix_samples(mix_type, (*held)[c], (*held)[colours + c], out[c].samples);
     }
   }
@@ -53,7 +52,8 @@ Result<node_type::Outputs> Mix::process(const node_type::ProcessContext& context
     return node_type::Outputs{process_shared::slot_data(
         SlotImage::Gray{TransientBufferContainer::make_shared(std::move(out[0]))}, node_id, SlotId{0})};
   }
-  auto image = SlotImage::from_rgb(std::move(out));
+  out.push_back({size.width, size.height, context.filled_samples(size.pixel_count(), 1.0f)});
+  auto image = SlotImage::from_rgba(std::move(out));
   if (!image) return std::unexpected(image.error());
   return node_type::Outputs{process_shared::slot_data(std::move(*image), node_id, SlotId{0})};
 }

@@ -13,6 +13,10 @@
 #include "tavrel_core/node_graph.hpp"
 #include "tavrel_core/slot_image.hpp"
 
+namespace tavrel_core::transient_buffer {
+class SamplePool;
+}
+
 namespace tavrel_core::node::node_type {
 
 // The processor's owner fills it in: its shared shutdown flag, and how a `Graph` node runs
@@ -24,6 +28,8 @@ struct Processor {
   std::shared_ptr<std::atomic<bool>> shutdown = std::make_shared<std::atomic<bool>>(false);
   // Unset, a `Graph` node fails with `NodeProcessing`.
   ProcessGraph process_graph;
+  // Where outputs take their samples from; unset, each output is a new buffer.
+  std::shared_ptr<transient_buffer::SamplePool> sample_pool;
 };
 
 struct ProcessContext {
@@ -44,6 +50,10 @@ struct ProcessContext {
   // Whether the node's cancel flag or the processor's shutdown is set: a long computation
   // asks this as it goes and ends early with `Canceled`.
   bool stopped() const { return node.canceled() || processor.shutdown->load(); }
+  // `count` samples for an output the kernel writes whole: their values are unspecified.
+  std::vector<float> output_samples(std::size_t count) const;
+  // `count` samples of `value`, from the same place.
+  std::vector<float> filled_samples(std::size_t count, float value) const;
 };
 
 }  // namespace tavrel_core::node::node_type

@@ -1,0 +1,62 @@
+#include "sample_pool.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "shared/sample_buffer.hpp"
+
+namespace tavrel_core::transient_buffer {
+
+namespace {
+
+std::uint64_t bytes_of(const std::vector<float>& samples) { return samples.size() * sizeof(float); }
+
+}  // namespace
+
+std::vector<float> SamplePool::take(std::size_t count) {
+  {
+    std::lock_guard lock(mutex_);
+    // The newest first: the most likely to be in the caches still.
+    const auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const auto& s) { return s.size() == count; });
+    if (found != kept_.rend()) {
+      std::vector<float> samples = std::move(*found);
+      kept_.erase(std::next(found).base());
+      bytes_ -= bytes_of(samples);
+      return samples;
+    }
+  }
+  return shared::sample_buffer(count);
+}
+
+void SamplePool::give(std::vector<float> samples) {
+  if (samples.size() < smallest_kept || samples.capacity() != samples.size()) return;
+  std::vector<float> dropped;  // freed after the lock
+  std::lock_guard lock(mutex_);
+  if (most_ == 0) return;
+  if (kept_.size() == most_) {
+    bytes_ -= bytes_of(kept_.front());
+    dropped = std::move(kept_.front());
+    kept_.erase(kept_.begin());
+  }
+  bytes_ += bytes_of(samples);
+  kept_.push_back(std::move(samples));
+}
+
+void SamplePool::shrink_to(std::uint64_t bytes) {
+  std::vector<std::vector<float>> dropped;
+  std::lock_guard lock(mutex_);
+  auto end = kept_.begin();
+  while (bytes_ > bytes && end != kept_.end()) {
+    bytes_ -= bytes_of(*end);
+    ++end;
+  }
+  dropped.assign(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
+  kept_.erase(kept_.begin(), end);
+}
+
+std::uint64_t SamplePool::byte_count() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+}  // namespace tavrel_core::transient_buffer

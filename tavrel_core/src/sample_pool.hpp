@@ -1,0 +1,45 @@
+#pragma once
+// Channel samples kept for reuse. A result nobody holds any more gives its samples back
+// here (the storage does that as it releases the buffer), and the next output of the same
+// size takes them: already in memory, so the kernel writes them once, with no zero fill
+// and no page faults. The storage counts what the pool keeps against its memory threshold
+// and lets it go before it swaps anything out.
+//
+//   auto pool = std::make_shared<SamplePool>();
+//   std::vector<float> out = pool->take(count);  // old values: the kernel writes every one
+//   ...
+//   pool->give(std::move(out));                   // when nobody reads them any more
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace tavrel_core::transient_buffer {
+
+class SamplePool {
+ public:
+  // Buffers smaller than this cost little to make anew and are not kept.
+  static constexpr std::size_t smallest_kept = std::size_t{1} << 16;
+
+  // Keeps at most `most` buffers.
+  explicit SamplePool(std::size_t most = 16) : most_(most) {}
+
+  // `count` samples with unspecified values: a kept buffer of that length, or a new one.
+  std::vector<float> take(std::size_t count);
+  // Keeps the samples for a later `take`, or lets them go when they are small or the pool
+  // is full.
+  void give(std::vector<float> samples);
+  // Lets kept buffers go, oldest first, until at most `bytes` are kept.
+  void shrink_to(std::uint64_t bytes);
+  std::uint64_t byte_count() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::size_t most_;
+  // Oldest first.
+  std::vector<std::vector<float>> kept_;
+  std::uint64_t bytes_ = 0;
+};
+
+}  // namespace tavrel_core::transient_buffer
