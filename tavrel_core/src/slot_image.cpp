@@ -15,20 +15,45 @@ SharedContainer filled(Size size, float value) {
       {size.width, size.height, shared::sample_buffer(size.pixel_count(), value)});
 }
 
+// Selects rather than branches, so that the pixel loops run in vector registers.
 float clamp01(float v) {
-  if (v < 0.0f) return 0.0f;
-  if (v > 1.0f) return 1.0f;
-  return v;  // NaN stays NaN
+  const float above_zero = v < 0.0f ? 0.0f : v;
+  return above_zero > 1.0f ? 1.0f : above_zero;  // NaN stays NaN
 }
 
 std::uint8_t scaled_to_u8(float s) {
-  if (!(s < 255.0f)) s = 255.0f;
-  return static_cast<std::uint8_t>(s);
+  const float capped = s < 255.0f ? s : 255.0f;  // NaN too
+  return static_cast<std::uint8_t>(static_cast<std::int32_t>(capped));
 }
 
 float srgb_to_linear(float t) {
   if (t <= 0.04045f) return t / 12.92f;
   return ::powf((t + 0.055f) / 1.055f, 2.4f);
+}
+
+// The pixel loops take their pointers as parameters: a byte store may alias anything, and
+// pointers read from memory would be read again after every store, keeping the loop out of
+// vector registers.
+template <class ColourByte>
+void rgba_bytes(const float* r, const float* g, const float* b, const float* a, std::uint8_t* out, std::size_t first,
+                std::size_t last, ColourByte colour) {
+  for (std::size_t i = first; i < last; ++i) {
+    out[4 * i] = colour(r[i]);
+    out[4 * i + 1] = colour(g[i]);
+    out[4 * i + 2] = colour(b[i]);
+    out[4 * i + 3] = to_u8(a[i]);
+  }
+}
+
+template <class ColourByte>
+void gray_bytes(const float* in, std::uint8_t* out, std::size_t first, std::size_t last, ColourByte colour) {
+  for (std::size_t i = first; i < last; ++i) {
+    const std::uint8_t v = colour(in[i]);
+    out[4 * i] = v;
+    out[4 * i + 1] = v;
+    out[4 * i + 2] = v;
+    out[4 * i + 3] = 255;
+  }
 }
 
 template <class ColourByte>
@@ -40,33 +65,22 @@ Result<std::vector<std::uint8_t>> bytes_of(const SlotImage& image, ColourByte co
   if (image.is_rgba()) {
     std::size_t count = (*reads)[0].samples.size();
     for (std::size_t c = 1; c < 4; ++c) count = std::min(count, (*reads)[c].samples.size());
-    bytes.resize(4 * count);
+    bytes = shared::byte_buffer(4 * count);
     const float* r = (*reads)[0].samples.data();
     const float* g = (*reads)[1].samples.data();
     const float* b = (*reads)[2].samples.data();
     const float* a = (*reads)[3].samples.data();
     std::uint8_t* out = bytes.data();
     shared::parallel_pieces(count, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
-      for (std::size_t i = first; i < last; ++i) {
-        out[4 * i] = colour(r[i]);
-        out[4 * i + 1] = colour(g[i]);
-        out[4 * i + 2] = colour(b[i]);
-        out[4 * i + 3] = to_u8(a[i]);
-      }
+      rgba_bytes(r, g, b, a, out, first, last, colour);
     });
   } else {
     const std::vector<float>& gray = (*reads)[0].samples;
-    bytes.resize(4 * gray.size());
+    bytes = shared::byte_buffer(4 * gray.size());
     std::uint8_t* out = bytes.data();
-    shared::parallel_pieces(gray.size(), shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
-      for (std::size_t i = first; i < last; ++i) {
-        const std::uint8_t v = colour(gray[i]);
-        out[4 * i] = v;
-        out[4 * i + 1] = v;
-        out[4 * i + 2] = v;
-        out[4 * i + 3] = 255;
-      }
-    });
+    const float* in = gray.data();
+    shared::parallel_pieces(gray.size(), shared::samples_per_piece,
+                            [&](std::size_t first, std::size_t last) { gray_bytes(in, out, first, last, colour); });
   }
   return bytes;
 }
