@@ -3,6 +3,7 @@
 #include "engine.hpp"
 #include "engine_access.hpp"
 #include "process_pack.hpp"
+#include "storage_wakeups.hpp"
 #include "wakeup.hpp"
 
 namespace tavrel_core::texture_processor {
@@ -18,6 +19,7 @@ TextureProcessor::TextureProcessor(Private, std::shared_ptr<const std::uint64_t>
                                                                                 std::move(temp_folder))),
       add_buffer_queue_(storage_->read()->add_buffer_queue()),
       sample_pool_(storage_->read()->sample_pool()),
+      storage_wakeups_(storage_->read()->wakeups()),
       processing_stopped_(std::make_shared<std::atomic<bool>>(false)),
       engine_wakeup_(std::make_shared<Wakeup>()),
       state_wakeup_(std::make_shared<Wakeup>()) {}
@@ -35,6 +37,7 @@ TextureProcessor::~TextureProcessor() {
   processing_stopped_->store(true);
   engine_wakeup_->notify();
   state_wakeup_->notify();
+  storage_wakeups_->request.notify();
   // The last handle can be the engine thread's own, released as it ends.
   for (std::thread* t : {&engine_thread_, &storage_thread_}) {
     if (!t->joinable()) continue;
@@ -62,6 +65,7 @@ void TextureProcessor::stop() {
     processing_stopped_->store(true);
     engine_wakeup_->notify();
     state_wakeup_->notify();
+    storage_wakeups_->request.notify();
     if (engine_thread_.joinable()) engine_thread_.join();
     if (storage_thread_.joinable()) storage_thread_.join();
   });

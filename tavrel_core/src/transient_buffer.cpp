@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <optional>
 #include <utility>
 
+#include "storage_wakeups.hpp"
 #include "tavrel_core/slot_image.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -25,6 +25,7 @@ std::shared_ptr<LockedTransientBuffer> TransientBuffer::make_shared(Memory memor
 
 Result<ReadGuard<TransientBuffer>> TransientBuffer::read(const std::shared_ptr<LockedTransientBuffer>& buffer) {
   for (;;) {
+    std::optional<ReloadWait> reload;
     {
       auto guard = buffer->read();
       const Stored* stored = guard->stored();
@@ -33,9 +34,9 @@ Result<ReadGuard<TransientBuffer>> TransientBuffer::read(const std::shared_ptr<L
         return guard;
       }
       if (const int lost = stored->lost.load()) return std::unexpected(CoreError::io_from_errno(lost));
-      stored->requested.store(true);
+      reload.emplace(*stored);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reload->wait();
   }
 }
 
@@ -51,9 +52,10 @@ Size TransientBuffer::size() const {
 
 std::uint64_t TransientBuffer::byte_count() const { return size().pixel_count() * 4; }
 
-void TransientBuffer::set_stored(std::filesystem::path path, std::uint64_t salt) {
+void TransientBuffer::set_stored(std::filesystem::path path, std::uint64_t salt,
+                                 std::shared_ptr<StorageWakeups> wakeups) {
   const Size s = size();
-  form_.emplace<Stored>(s, std::move(path), salt);
+  form_.emplace<Stored>(s, std::move(path), salt, std::move(wakeups));
 }
 
 void TransientBuffer::set_memory(std::vector<float> samples) {

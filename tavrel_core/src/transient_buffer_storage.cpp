@@ -2,12 +2,12 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <unordered_set>
 
 #include "cache_file.hpp"
 #include "cache_folder.hpp"
 #include "sample_pool.hpp"
+#include "storage_wakeups.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -38,6 +38,7 @@ TransientBufferStorage::TransientBufferStorage(std::shared_ptr<const std::uint64
     : memory_threshold_(std::move(memory_threshold)),
       add_buffer_queue_(std::make_shared<TransientBufferQueue>()),
       sample_pool_(std::make_shared<SamplePool>()),
+      wakeups_(std::make_shared<StorageWakeups>()),
       shutdown_(std::move(shutdown)),
       random_(seeded_random()),
       cache_folder_(std::make_unique<cache_folder::CacheFolder>(cache_folder_in(std::move(temp_folder)), random_())) {}
@@ -50,12 +51,17 @@ void TransientBufferStorage::remove_ended_runs() const { cache_folder_->remove_e
 
 void TransientBufferStorage::run(std::shared_ptr<LockedTransientBufferStorage> storage) {
   storage->read()->remove_ended_runs();
+  const std::shared_ptr<StorageWakeups> wakeups = storage->read()->wakeups_;
   for (;;) {
     if (storage->read()->shutdown_->load()) break;
+    // A request made during the pass starts the next one at once.
+    const std::uint64_t seen = wakeups->request.seen();
     storage->write()->run_pass();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    wakeups->pass_done.notify();
+    wakeups->request.wait(seen, longest_wait);
   }
   storage->write()->abandon_stored();
+  wakeups->pass_done.notify();
 }
 
 void TransientBufferStorage::run_pass() {
@@ -177,7 +183,7 @@ void TransientBufferStorage::swap_out(std::uint64_t total) {
     }
     failed_in_a_row_ = 0;
     const std::uint64_t bytes = b.byte_count();
-    b.set_stored(std::move(*path), salt);
+    b.set_stored(std::move(*path), salt, wakeups_);
     total -= std::min(total, bytes);
   }
 }

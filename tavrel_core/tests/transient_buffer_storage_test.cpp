@@ -9,6 +9,8 @@
 
 #include "eventually.hpp"
 #include "sample_pool.hpp"
+#include "shared/held_channels.hpp"
+#include "storage_wakeups.hpp"
 #include "tavrel_core/slot_image.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 #include "temp_folder.hpp"
@@ -106,6 +108,26 @@ TEST_F(Storage, ReadBringsABufferBackWhichIsSwappedOutAgainAfterwards) {
   pass(storage);
   ASSERT_TRUE(stored(held));
   EXPECT_NE(path_of(held).filename().string(), first_file);
+}
+
+TEST_F(Storage, EveryReaderOfAStoredBufferWakesTheStorage) {
+  auto storage = make(0);
+  const auto held = channel(2, 2, 1.0f);
+  queue(storage, held);
+  pass(storage);
+  ASSERT_TRUE(stored(held));
+  const Wakeup& request = storage->read()->wakeups()->request;
+  // The two kinds of reader: one buffer alone, and several channels at once.
+  const std::function<float()> readers[] = {
+      [&] { return TransientBuffer::read(held->transient_buffer).value()->memory()->samples[0]; },
+      [&] { return shared::HeldChannels::read(std::span(&held, 1)).value()[0][0]; }};
+  for (const auto& reader : readers) {
+    pass(storage);
+    ASSERT_TRUE(stored(held));
+    const std::uint64_t before = request.seen();
+    EXPECT_EQ(read_during_passes(storage, held, reader), 1.0f);
+    EXPECT_NE(request.seen(), before);
+  }
 }
 
 TEST_F(Storage, ABufferBroughtBackForAReaderStaysUntilItIsRead) {

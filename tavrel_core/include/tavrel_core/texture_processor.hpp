@@ -24,6 +24,7 @@ class Wakeup;
 
 namespace tavrel_core::transient_buffer {
 class SamplePool;
+struct StorageWakeups;
 }
 
 namespace tavrel_core::process_pack {
@@ -72,6 +73,8 @@ class TextureProcessor {
   std::shared_ptr<transient_buffer::LockedTransientBufferStorage> storage_;
   std::shared_ptr<transient_buffer::TransientBufferQueue> add_buffer_queue_;
   std::shared_ptr<transient_buffer::SamplePool> sample_pool_;
+  // Wakes the storage thread at shutdown.
+  std::shared_ptr<transient_buffer::StorageWakeups> storage_wakeups_;
   // Set with `shutdown_`, and by the engine when it ends on an error; graphs learn from it
   // that waiting for a node is in vain.
   std::shared_ptr<std::atomic<bool>> processing_stopped_;

@@ -31,6 +31,7 @@ class CacheFolder;
 namespace tavrel_core::transient_buffer {
 
 class SamplePool;
+struct StorageWakeups;
 class TransientBuffer;
 using LockedTransientBuffer = RwLock<TransientBuffer>;
 
@@ -46,7 +47,8 @@ class TransientBuffer {
 
   // The channel written to a cache file. Destroying the record deletes the file.
   struct Stored {
-    Stored(Size size_, std::filesystem::path path_, std::uint64_t salt_) : size(size_), path(std::move(path_)), salt(salt_) {}
+    Stored(Size size_, std::filesystem::path path_, std::uint64_t salt_, std::shared_ptr<StorageWakeups> wakeups_)
+        : size(size_), path(std::move(path_)), salt(salt_), wakeups(std::move(wakeups_)) {}
     ~Stored();
     Stored(const Stored&) = delete;
     Stored& operator=(const Stored&) = delete;
@@ -54,6 +56,9 @@ class TransientBuffer {
     Size size;
     std::filesystem::path path;
     std::uint64_t salt;
+    // How a reader wakes the storage that wrote it, and is woken by it; unset, readers look
+    // again after the longest wait.
+    std::shared_ptr<StorageWakeups> wakeups;
     // A reader is waiting for the samples.
     mutable std::atomic<bool> requested{false};
     // The errno of a failure that keeps the samples from ever coming back; 0 while they can.
@@ -80,7 +85,7 @@ class TransientBuffer {
   std::uint64_t byte_count() const;
 
   // For the storage thread, under the write lock.
-  void set_stored(std::filesystem::path path, std::uint64_t salt);
+  void set_stored(std::filesystem::path path, std::uint64_t salt, std::shared_ptr<StorageWakeups> wakeups = {});
   void set_memory(std::vector<float> samples);
   // Moves the samples out of a buffer in memory (nothing when stored), leaving it empty.
   std::vector<float> take_samples();
@@ -167,6 +172,8 @@ class TransientBufferStorage {
 
   const std::deque<SharedContainer>& buffers() const { return buffers_; }
   const std::shared_ptr<TransientBufferQueue>& add_buffer_queue() const { return add_buffer_queue_; }
+  // What its readers wake it with.
+  const std::shared_ptr<StorageWakeups>& wakeups() const { return wakeups_; }
   // Where the samples of released buffers wait for new outputs of their size.
   const std::shared_ptr<SamplePool>& sample_pool() const { return sample_pool_; }
   // This storage's own folder in the cache folder; it exists once something was stored.
@@ -186,6 +193,7 @@ class TransientBufferStorage {
   std::shared_ptr<const std::uint64_t> memory_threshold_;
   std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
   std::shared_ptr<SamplePool> sample_pool_;
+  std::shared_ptr<StorageWakeups> wakeups_;
   std::shared_ptr<std::atomic<bool>> shutdown_;
   std::mt19937_64 random_;
   std::unique_ptr<cache_folder::CacheFolder> cache_folder_;

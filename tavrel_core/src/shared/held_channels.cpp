@@ -1,13 +1,14 @@
 #include "shared/held_channels.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
+
+#include "storage_wakeups.hpp"
 
 namespace tavrel_core::shared {
 
-Result<std::optional<HeldChannels>> HeldChannels::try_read(std::span<const transient_buffer::SharedContainer> channels) {
+Result<std::optional<HeldChannels>> HeldChannels::try_read(std::span<const transient_buffer::SharedContainer> channels,
+                                                           std::optional<transient_buffer::ReloadWait>& reload) {
   HeldChannels held;
   // Each buffer locked so far with its samples.
   std::vector<std::pair<const transient_buffer::LockedTransientBuffer*, std::span<const float>>> locked;
@@ -21,7 +22,7 @@ Result<std::optional<HeldChannels>> HeldChannels::try_read(std::span<const trans
     auto guard = buffer->read();
     if (const TransientBuffer::Stored* stored = guard->stored()) {
       if (const int lost = stored->lost.load()) return std::unexpected(CoreError::io_from_errno(lost));
-      stored->requested.store(true);
+      reload.emplace(*stored);
       return std::nullopt;
     }
     const std::span<const float> samples = guard->memory()->samples;
@@ -36,11 +37,12 @@ Result<std::optional<HeldChannels>> HeldChannels::try_read(std::span<const trans
 
 Result<HeldChannels> HeldChannels::read(std::span<const transient_buffer::SharedContainer> channels) {
   for (;;) {
-    auto held = try_read(channels);
+    std::optional<transient_buffer::ReloadWait> reload;
+    auto held = try_read(channels, reload);
     if (!held) return std::unexpected(held.error());
     if (*held) return std::move(**held);
     // Every lock of the failed attempt is gone by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reload->wait();
   }
 }
 

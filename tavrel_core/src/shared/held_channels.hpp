@@ -10,6 +10,10 @@
 #include "tavrel_core/rw_lock.hpp"
 #include "tavrel_core/transient_buffer.hpp"
 
+namespace tavrel_core::transient_buffer {
+class ReloadWait;
+}
+
 namespace tavrel_core::shared {
 
 class HeldChannels {
@@ -25,7 +29,9 @@ class HeldChannels {
 
  private:
   // Every lock, or none and nothing when a buffer is on disk (which is then asked for).
-  static Result<std::optional<HeldChannels>> try_read(std::span<const transient_buffer::SharedContainer> channels);
+  // `reload` is then how to wait for it.
+  static Result<std::optional<HeldChannels>> try_read(std::span<const transient_buffer::SharedContainer> channels,
+                                                      std::optional<transient_buffer::ReloadWait>& reload);
 
   std::vector<ReadGuard<TransientBuffer>> guards_;
   std::vector<std::span<const float>> channels_;
