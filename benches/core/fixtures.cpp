@@ -1,8 +1,11 @@
 #include "fixtures.hpp"
 
+#include <spng.h>
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace tavrel_benches {
@@ -62,6 +65,31 @@ std::vector<std::uint8_t> picture(Size size, int channels) {
     }
   }
   return pixels;
+}
+
+bool save_file(const std::filesystem::path& path, const void* data, std::size_t length) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
+  return static_cast<bool>(out);
+}
+
+bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb) {
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = size.width;
+  ihdr.height = size.height;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  spng_set_ihdr(ctx, &ihdr);
+  bool ok = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
+  std::size_t length = 0;
+  int rc = 0;
+  void* png = ok ? spng_get_png_buffer(ctx, &length, &rc) : nullptr;
+  ok = png != nullptr && save_file(path, png, length);
+  std::free(png);
+  spng_ctx_free(ctx);
+  return ok;
 }
 
 TempFolder::TempFolder() {

@@ -1,7 +1,8 @@
 #pragma once
 // Inputs of the benchmarks: channels of noise, slot images made of them, an 8-bit picture
-// for the codecs, and a temporary folder of the benchmark's own.
+// for the codecs and its PNG file, and a temporary folder of the benchmark's own.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -23,6 +24,11 @@ SlotImage rgba_noise(Size size, std::uint64_t seed);
 // Smooth shapes with a little grain, `channels` bytes per pixel: compresses like a photograph
 // rather than like noise or a flat colour.
 std::vector<std::uint8_t> picture(Size size, int channels);
+
+// The bytes as the whole file; false where it could not be written.
+bool save_file(const std::filesystem::path& path, const void* data, std::size_t length);
+// Three bytes a pixel (a `picture` of 3 channels) as an 8-bit RGB PNG at the encoder's defaults.
+bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb);
 
 class TempFolder {
  public:

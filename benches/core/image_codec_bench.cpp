@@ -3,12 +3,10 @@
 // image as PNG through the `Write` kind (8-bit conversion included); the PNG and JPEG
 // figures beside the peer's on the same files.
 
-#include <spng.h>
 #include <turbojpeg.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include <fmt/format.h>
@@ -25,38 +23,13 @@ namespace {
 
 constexpr Size side{4096, 4096};
 
-bool save(const std::filesystem::path& path, const void* data, std::size_t length) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
-  return static_cast<bool>(out);
-}
-
-bool write_rgb_png(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgb) {
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = side.width;
-  ihdr.height = side.height;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  spng_set_ihdr(ctx, &ihdr);
-  bool ok = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
-  std::size_t length = 0;
-  int rc = 0;
-  void* png = ok ? spng_get_png_buffer(ctx, &length, &rc) : nullptr;
-  ok = png != nullptr && save(path, png, length);
-  std::free(png);
-  spng_ctx_free(ctx);
-  return ok;
-}
-
-bool write_rgb_jpeg(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgb) {
+bool write_rgb_jpeg(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb) {
   tjhandle handle = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long length = 0;
-  bool ok = tjCompress2(handle, rgb.data(), static_cast<int>(side.width), 0, static_cast<int>(side.height), TJPF_RGB,
+  bool ok = tjCompress2(handle, rgb.data(), static_cast<int>(size.width), 0, static_cast<int>(size.height), TJPF_RGB,
                         &jpeg, &length, TJSAMP_420, 90, 0) == 0;
-  ok = ok && save(path, jpeg, length);
+  ok = ok && save_file(path, jpeg, length);
   tjFree(jpeg);
   tjDestroy(handle);
   return ok;
@@ -65,10 +38,10 @@ bool write_rgb_jpeg(const std::filesystem::path& path, const std::vector<std::ui
 // Decoding into the four float channels the `Image` kind makes of a file, against the
 // peer's full decode of the same file (its mean of every sample) when `peer` is set.
 void decode(benchmark::State& state, const char* file,
-            bool (*write)(const std::filesystem::path&, const std::vector<std::uint8_t>&), bool peer) {
+            bool (*write)(const std::filesystem::path&, Size, const std::vector<std::uint8_t>&), bool peer) {
   TempFolder folder;
   const auto path = folder.path() / file;
-  if (!write(path, picture(side, 3))) {
+  if (!write(path, side, picture(side, 3))) {
     state.SkipWithError("could not write the picture");
     return;
   }
@@ -91,8 +64,8 @@ void decode(benchmark::State& state, const char* file,
   report(state, figure, {median(runs) / *vips, "of vips avg", Ratio::AtMost, 1.2});
 }
 
-bool write_rgba_tga(const std::filesystem::path& path, const std::vector<std::uint8_t>&) {
-  return static_cast<bool>(image_files::write_rgba8_file(path, {side.width, side.height}, picture(side, 4)));
+bool write_rgba_tga(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>&) {
+  return static_cast<bool>(image_files::write_rgba8_file(path, {size.width, size.height}, picture(size, 4)));
 }
 
 void BM_DecodePngRgb(benchmark::State& state) { decode(state, "picture.png", write_rgb_png, true); }
@@ -120,7 +93,7 @@ std::optional<std::filesystem::path> peer_picture(const std::filesystem::path& f
   const auto raw = folder / "picture.raw";
   const auto native = folder / "picture.v";
   const std::vector<std::uint8_t> bytes = picture(side, 4);
-  if (!save(raw, bytes.data(), bytes.size())) return std::nullopt;
+  if (!save_file(raw, bytes.data(), bytes.size())) return std::nullopt;
   const std::string command =
       fmt::format("vips rawload '{}' '{}' {} {} 4 >/dev/null 2>&1", raw.string(), native.string(), side.width, side.height);
   if (std::system(command.c_str()) != 0) return std::nullopt;

@@ -1,12 +1,10 @@
 // Whole tasks through the processor beside the peer doing the same: resizing a PNG into a
 // PNG, and the memory that multiplying two large pictures takes.
 
-#include <spng.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include <fmt/format.h>
 
@@ -20,36 +18,13 @@ namespace {
 
 constexpr Size large{4096, 4096};
 
-bool write_png(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgb) {
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = large.width;
-  ihdr.height = large.height;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  spng_set_ihdr(ctx, &ihdr);
-  bool ok = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
-  std::size_t length = 0;
-  int rc = 0;
-  void* png = ok ? spng_get_png_buffer(ctx, &length, &rc) : nullptr;
-  if (png != nullptr) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(png), static_cast<std::streamsize>(length));
-    ok = static_cast<bool>(out);
-  }
-  std::free(png);
-  spng_ctx_free(ctx);
-  return ok && png != nullptr;
-}
-
 // Image → Write at 1024² by Lanczos3, run by the processor from the edit to `Clean`,
 // against `vips resize` of the same file.
 void BM_ResizePng4096To1024Lanczos3(benchmark::State& state) {
   Engine engine;
   const auto in = engine.folder.path() / "in.png";
   const auto out = engine.folder.path() / "out.png";
-  if (!write_png(in, picture(large, 3))) {
+  if (!write_rgb_png(in, large, picture(large, 3))) {
     state.SkipWithError("could not write the picture");
     return;
   }
@@ -99,7 +74,7 @@ void BM_MemoryMultiply4096(benchmark::State& state) {
   const auto a = folder.path() / "a.png";
   const auto b = folder.path() / "b.png";
   const auto product = folder.path() / "product.png";
-  if (!write_png(a, picture(large, 3)) || !write_png(b, picture(large, 3))) {
+  if (!write_rgb_png(a, large, picture(large, 3)) || !write_rgb_png(b, large, picture(large, 3))) {
     state.SkipWithError("could not write the pictures");
     return;
   }

@@ -15,35 +15,9 @@ namespace image_files::codecs {
 namespace {
 
 // The file in memory, read through libtiff's client callbacks.
-struct MemoryFile {
-  Bytes data;
-  toff_t position = 0;
-  // The library's first error, as our handler caught it instead of printing it.
-  std::string error;
-};
-
-tmsize_t read_proc(thandle_t handle, void* buffer, tmsize_t size) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  if (size < 0 || file->position >= file->data.size()) return 0;
-  const auto n = std::min<toff_t>(static_cast<toff_t>(size), file->data.size() - file->position);
-  std::memcpy(buffer, file->data.data() + file->position, n);
-  file->position += n;
-  return static_cast<tmsize_t>(n);
-}
+using MemoryFile = tiff::MemoryFile<Bytes>;
 
 tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
-
-toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  toff_t base = 0;
-  if (whence == SEEK_CUR) base = file->position;
-  if (whence == SEEK_END) base = file->data.size();
-  file->position = base + offset;
-  return file->position;
-}
-
-int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size(); }
 
 int map_proc(thandle_t handle, void** base, toff_t* size) {
   auto* file = static_cast<MemoryFile*>(handle);
@@ -53,14 +27,9 @@ int map_proc(thandle_t handle, void** base, toff_t* size) {
   return 1;
 }
 
-void unmap_proc(thandle_t, void*, toff_t) {}
-
 using tiff::OptionsFree;
+using tiff::tiff_error;
 using tiff::TiffCloser;
-
-Error tiff_error(const char* what, const MemoryFile& file) {
-  return Error::image(file.error.empty() ? std::string(what) : std::string(what) + ": " + file.error);
-}
 
 // The most bytes one buffer of decoded samples may take: no more than the file could encode,
 // so that lines of absurdly many samples per pixel are refused before they are allocated.
@@ -184,8 +153,9 @@ Result<DecodedImage> decode_tiff(Bytes file) {
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), tiff::error_handler<MemoryFile>, &memory);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), tiff::warning_handler, &memory);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), max_decoded_bytes(file.size()));
-  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("image", "r", &memory, read_proc, write_proc, seek_proc,
-                                                          close_proc, size_proc, map_proc, unmap_proc, options.get()));
+  std::unique_ptr<TIFF, TiffCloser> tif(
+      TIFFClientOpenExt("image", "r", &memory, tiff::read_proc<MemoryFile>, write_proc, tiff::seek_proc<MemoryFile>,
+                        tiff::close_proc, tiff::size_proc<MemoryFile>, map_proc, tiff::unmap_proc, options.get()));
   if (!tif) return std::unexpected(tiff_error("bad TIFF file", memory));
 
   const Layout layout = read_layout(tif.get());

@@ -13,20 +13,7 @@ namespace image_files::codecs {
 namespace {
 
 // The file being written, in memory, through libtiff's client callbacks.
-struct MemoryFile {
-  std::vector<std::uint8_t> data;
-  toff_t position = 0;
-  std::string error;  // the library's first error
-};
-
-tmsize_t read_proc(thandle_t handle, void* buffer, tmsize_t size) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  if (size < 0 || file->position >= file->data.size()) return 0;
-  const auto n = std::min<toff_t>(static_cast<toff_t>(size), file->data.size() - file->position);
-  std::memcpy(buffer, file->data.data() + file->position, n);
-  file->position += n;
-  return static_cast<tmsize_t>(n);
-}
+using MemoryFile = tiff::MemoryFile<std::vector<std::uint8_t>>;
 
 tmsize_t write_proc(thandle_t handle, void* buffer, tmsize_t size) {
   auto* file = static_cast<MemoryFile*>(handle);
@@ -38,25 +25,12 @@ tmsize_t write_proc(thandle_t handle, void* buffer, tmsize_t size) {
   return size;
 }
 
-toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  toff_t base = 0;
-  if (whence == SEEK_CUR) base = file->position;
-  if (whence == SEEK_END) base = file->data.size();
-  file->position = base + offset;
-  return file->position;
-}
-
-int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size(); }
 int map_proc(thandle_t, void**, toff_t*) { return 0; }
-void unmap_proc(thandle_t, void*, toff_t) {}
 
 using tiff::OptionsFree;
+using tiff::tiff_error;
 
-Error tiff_error(const MemoryFile& file) {
-  return Error::image(file.error.empty() ? std::string("cannot save TIFF") : "cannot save TIFF: " + file.error);
-}
+constexpr const char* kCannotSave = "cannot save TIFF";
 
 }  // namespace
 
@@ -66,9 +40,10 @@ Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::ui
   if (!options) return std::unexpected(Error::image("out of memory"));
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), tiff::error_handler<MemoryFile>, &memory);
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), tiff::warning_handler, &memory);
-  TIFF* tif = TIFFClientOpenExt("image", "w", &memory, read_proc, write_proc, seek_proc, close_proc, size_proc,
-                                map_proc, unmap_proc, options.get());
-  if (tif == nullptr) return std::unexpected(tiff_error(memory));
+  TIFF* tif =
+      TIFFClientOpenExt("image", "w", &memory, tiff::read_proc<MemoryFile>, write_proc, tiff::seek_proc<MemoryFile>,
+                        tiff::close_proc, tiff::size_proc<MemoryFile>, map_proc, tiff::unmap_proc, options.get());
+  if (tif == nullptr) return std::unexpected(tiff_error(kCannotSave, memory));
 
   // Straight (unassociated) alpha, as our pixels are; LZW with the horizontal predictor is
   // read by every TIFF reader.
@@ -90,7 +65,7 @@ Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::ui
   }
   ok = TIFFFlush(tif) == 1 && ok;
   TIFFClose(tif);
-  if (!ok || !memory.error.empty()) return std::unexpected(tiff_error(memory));
+  if (!ok || !memory.error.empty()) return std::unexpected(tiff_error(kCannotSave, memory));
   return std::move(memory.data);
 }
 

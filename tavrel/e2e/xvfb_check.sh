@@ -16,41 +16,13 @@ set -euo pipefail
 program=$1
 project=$2
 probe=$3
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+app_kill_signal=KILL
 
-fail() { echo "FAIL: $*"; [ -f "$work/app.out" ] && sed 's/^/app: /' "$work/app.out" "$work/app.err"; exit 1; }
+start_xvfb
+add_asan_options "${TAVREL_XVFB_ASAN_OPTIONS:-}"
 
-# wait_for FILE PATTERN SECONDS
-wait_for() {
-  local i
-  for ((i = 0; i < $3 * 10; i++)); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Every X tool gets a time limit, so a stuck display fails the check instead of hanging it.
-x() { timeout 20 "$@"; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for "$work/display" '[0-9]' 20 || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-echo "display $DISPLAY"
-
-if [ -n "${TAVREL_XVFB_ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}$TAVREL_XVFB_ASAN_OPTIONS"
-fi
 # The folder dialog: a stub zenity that records its arguments and answers with a folder.
 mkdir -p "$work/bin" "$work/exported"
 cat >"$work/bin/zenity" <<EOF
@@ -74,38 +46,12 @@ start() {
 
 # finish HOW: waits for the editor to end after HOW and checks its status and output.
 finish() {
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the editor"
+  wait_ended || fail "$1 did not end the editor"
   status=0
   wait "$app_pid" || status=$?
   app_pid=""
   [ "$status" = 0 ] || fail "the editor ended with status $status after $1"
   if grep -qE 'Sanitizer|runtime error:' "$work/app.err" "$work/app.out"; then fail "sanitizer output after $1"; fi
-}
-
-# pixel X Y: the colour at a screen position as "r,g,b" bytes.
-pixel() {
-  x convert "$work/shot.png" -format "%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)]" info:
-}
-# brightest X Y W H: the largest grey level (0..255) inside a rectangle.
-brightest() {
-  x convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -colorspace gray -format "%[fx:int(255*maxima+0.5)]" info:
-}
-near() { # near "r,g,b" "r,g,b": every channel within 2
-  local IFS=,
-  read -r a1 a2 a3 <<<"$1"
-  read -r b1 b2 b3 <<<"$2"
-  for d in $((a1 - b1)) $((a2 - b2)) $((a3 - b3)); do
-    [ "${d#-}" -le 2 ] || return 1
-  done
-}
-grey_level() { # grey_level "r,g,b": the mean of the channels
-  local IFS=,
-  read -r r g b <<<"$1"
-  echo $(((r + g + b) / 3))
 }
 
 start

@@ -8,7 +8,6 @@
 
 namespace tavrel::box_select {
 
-using mouse_interaction::select::Selected;
 using workspace::DragState;
 
 bool touches(ecs::Vec2 min, ecs::Vec2 max, ecs::Vec2 centre, ecs::Vec2 size) {
@@ -26,13 +25,7 @@ void box_select_setup(ecs::Commands commands) {
 }
 
 void box_select(ecs::Res<workspace::Workspace> workspace, ecs::ResMut<undo::UndoCommandManager> manager,
-                ecs::State<ToolState> tool_state,
-                ecs::Query<ecs::Mut<BoxSelect>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
-                           ecs::Without<shared::NodeIdComponent>>
-                    boxes,
-                ecs::Query<const shared::NodeIdComponent&, const ecs::GlobalTransform&, const shell::Sprite&,
-                           ecs::Option<const Selected&>>
-                    nodes) {
+                ecs::State<ToolState> tool_state, Boxes boxes, CandidateNodes nodes) {
   auto one = boxes.single();
   if (!one) return;
   auto& [box, transform, sprite] = *one;

@@ -24,14 +24,7 @@ shell::Color slot_color(tavrel_core::SlotType slot_type, bool selected, bool hov
   return shell::Color::rgba(base.r * factor, base.g * factor, base.b * factor, 1.0f);
 }
 
-void material(
-    ecs::Query<ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
-               ecs::Option<const mouse_interaction::select::Selected&>,
-               ecs::Option<const mouse_interaction::active::Active&>, ecs::With<shared::NodeIdComponent>>
-        nodes,
-    ecs::Query<const shared::SlotTypeComponent&, ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
-               ecs::Option<const mouse_interaction::select::Selected&>, ecs::Without<shared::NodeIdComponent>>
-        slots) {
+void material(NodeSprites nodes, SlotSprites slots) {
   for (auto [sprite, hovered, selected, active] : nodes) {
     sprite.get_mut().color = node_color(active != nullptr, selected != nullptr, hovered != nullptr);
   }

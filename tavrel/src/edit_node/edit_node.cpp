@@ -1,6 +1,9 @@
 #include "tavrel/edit_node/edit_node.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -38,22 +41,39 @@ void queue_change(undo::UndoCommandManager& manager, tavrel_core::NodeId id, T f
   manager.push_back(std::make_unique<undo::Checkpoint>());
 }
 
-// Whether the key does something on a node of this kind.
-bool applies(ScanCode code, const NodeType& node_type) {
-  switch (code) {
-    case sc::kTab:
-    case kR:
-    case kF:
-      return true;
-    case kT:
-      return node_type.is<NodeType::Mix>();
-    case kV:
-      return node_type.is<NodeType::Value>();
-    case kN:
-      return node_type.is<NodeType::OutputRgba>();
-    default:
-      return false;
-  }
+bool any_kind(const NodeType&) { return true; }
+template <class Kind>
+bool of_kind(const NodeType& node_type) {
+  return node_type.is<Kind>();
+}
+
+// A menu of digits, shown in place of the node's information.
+struct Menu {
+  EditTarget target;
+  std::string (*text)();
+};
+
+// A property key of the information screen: the kinds of node it works on, and the menu it
+// opens or the state of the typed field it starts.
+struct PropertyKey {
+  ScanCode code;
+  bool (*applies)(const NodeType&);
+  std::variant<Menu, EditState> opens;
+};
+
+constexpr PropertyKey kPropertyKeys[] = {
+    {kR, any_kind, Menu{EditTarget::ResizePolicy, resize_policy_menu}},
+    {kF, any_kind, Menu{EditTarget::ResizeFilter, resize_filter_menu}},
+    {kT, of_kind<NodeType::Mix>, Menu{EditTarget::MixType, mix_type_menu}},
+    {kV, of_kind<NodeType::Value>, EditState::Value},
+    {kN, of_kind<NodeType::OutputRgba>, EditState::Name},
+};
+
+// The key's entry where it does something on a node of this kind.
+const PropertyKey* property_key(ScanCode code, const NodeType& node_type) {
+  const auto found = std::ranges::find(kPropertyKeys, code, &PropertyKey::code);
+  if (found == std::ranges::end(kPropertyKeys) || !found->applies(node_type)) return nullptr;
+  return found;
 }
 
 enum class Choice { PassedOver, Queued, Field };
@@ -189,34 +209,18 @@ void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
 
   // Ascending code order, as for the hotkeys.
   for (const ScanCode code : input->just_pressed) {
-    if (!applies(code, node->node_type)) continue;
-    switch (code) {
-      case sc::kTab:
-        (void)tool_state.replace(ToolState::None);
-        break;
-      case kR:
-        instructions.get_mut().sections[1] = resize_policy_menu();
-        target.get_mut() = EditTarget::ResizePolicy;
+    if (code == sc::kTab) {
+      (void)tool_state.replace(ToolState::None);
+    } else {
+      const PropertyKey* key = property_key(code, node->node_type);
+      if (key == nullptr) continue;
+      if (const auto* menu = std::get_if<Menu>(&key->opens)) {
+        instructions.get_mut().sections[1] = menu->text();
+        target.get_mut() = menu->target;
         (void)edit_state.replace(EditState::Inner);
-        break;
-      case kF:
-        instructions.get_mut().sections[1] = resize_filter_menu();
-        target.get_mut() = EditTarget::ResizeFilter;
-        (void)edit_state.replace(EditState::Inner);
-        break;
-      case kT:
-        instructions.get_mut().sections[1] = mix_type_menu();
-        target.get_mut() = EditTarget::MixType;
-        (void)edit_state.replace(EditState::Inner);
-        break;
-      case kV:
-        (void)edit_state.replace(EditState::Value);
-        break;
-      case kN:
-        (void)edit_state.replace(EditState::Name);
-        break;
-      default:
-        break;
+      } else {
+        (void)edit_state.replace(std::get<EditState>(key->opens));
+      }
     }
     input.get_mut().clear_just_pressed(code);
     return;

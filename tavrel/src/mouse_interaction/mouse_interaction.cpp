@@ -28,17 +28,11 @@ auto topmost(Query& query, Pick pick) -> std::optional<decltype(pick(*query.begi
 
 }  // namespace
 
-void mouse_interaction(
-    ecs::Commands commands, ecs::State<ToolState> tool_state, ecs::ResMut<undo::UndoCommandManager> manager,
-    ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace> workspace,
-    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, const ecs::GlobalTransform&, ecs::With<hoverable::Hovered>>
-        hovered_nodes,
-    ecs::Query<ecs::Entity, ecs::With<shared::NodeIdComponent>, ecs::With<select::Selected>,
-               ecs::With<hoverable::Hovered>>
-        selected_hovered_nodes,
-    ecs::Query<ecs::Entity, const ecs::GlobalTransform&, ecs::With<sync_graph::Slot>, ecs::With<hoverable::Hovered>>
-        hovered_slots,
-    ecs::Query<ecs::Entity, ecs::With<sync_graph::Slot>, ecs::With<select::Selected>> selected_slots) {
+void mouse_interaction(ecs::Commands commands, ecs::State<ToolState> tool_state,
+                       ecs::ResMut<undo::UndoCommandManager> manager, ecs::Res<shell::MouseInput> mouse,
+                       ecs::Res<workspace::Workspace> workspace, HoveredNodes hovered_nodes,
+                       SelectedHoveredNodes selected_hovered_nodes, HoveredSlots hovered_slots,
+                       SelectedSlots selected_slots) {
   using workspace::DragState;
   const bool click = mouse->just_released(shell::MouseButton::Left) && workspace->drag != DragState::Dropped;
   const bool drag_start = !click && workspace->drag == DragState::Starting;

@@ -10,43 +10,45 @@
 
 namespace tavrel::undo::node {
 
+// What the commands on a whole node hold: the node, and where its entity tree stands.
+class PlacedNodeCommand : public UndoCommand {
+ public:
+  PlacedNodeCommand(tavrel_core::Node placed, ecs::Vec2 at) : node(std::move(placed)), translation(at) {}
+  tavrel_core::Node node;
+  ecs::Vec2 translation;
+};
+
 // Stored: adds the node (a copy; its id already chosen) to the main live graph with its
 // entity tree at `translation`; undone, removes both.
-class AddNode final : public UndoCommand {
+class AddNode final : public PlacedNodeCommand {
  public:
-  AddNode(tavrel_core::Node added, ecs::Vec2 at) : node(std::move(added)), translation(at) {}
+  using PlacedNodeCommand::PlacedNodeCommand;
   // "AddNode { node: Node { ... }, translation: Vec2 { ... } }"
   std::string debug_text() const override;
   UndoCommandType command_type() const override { return UndoCommandType::Command; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
   void backward(ecs::World& world, UndoCommandManager& manager) override;
-  tavrel_core::Node node;
-  ecs::Vec2 translation;
 };
 
 // Stored: the reverse of `AddNode`. Its edges are not its business: see `RemoveNode`.
-class RemoveNodeOnly final : public UndoCommand {
+class RemoveNodeOnly final : public PlacedNodeCommand {
  public:
-  RemoveNodeOnly(tavrel_core::Node removed, ecs::Vec2 at) : node(std::move(removed)), translation(at) {}
+  using PlacedNodeCommand::PlacedNodeCommand;
   std::string debug_text() const override;
   UndoCommandType command_type() const override { return UndoCommandType::Command; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
   void backward(ecs::World& world, UndoCommandManager& manager) override;
-  tavrel_core::Node node;
-  ecs::Vec2 translation;
 };
 
 // Removes the node as one undoable whole: each of its edge sprites (`RemoveGuiEdge`), its
 // selection (`DeselectNode`), the activity (`MakeNothingActive`), then `RemoveNodeOnly`.
-class RemoveNode final : public UndoCommand {
+class RemoveNode final : public PlacedNodeCommand {
  public:
-  RemoveNode(tavrel_core::Node removed, ecs::Vec2 at) : node(std::move(removed)), translation(at) {}
+  using PlacedNodeCommand::PlacedNodeCommand;
   std::string debug_text() const override;
   UndoCommandType command_type() const override { return UndoCommandType::Transient; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
   void backward(ecs::World&, UndoCommandManager&) override {}
-  tavrel_core::Node node;
-  ecs::Vec2 translation;
 };
 
 // Stored: one property of the node `contact_info` goes from `from` to `to`; undone, back.
