@@ -269,6 +269,22 @@ Result<DecodedImage> decode_png(Bytes file) {
   if (trns_rc != 0 && trns_rc != SPNG_ECHUNKAVAIL) return std::unexpected(spng_error("bad PNG file", trns_rc));
   const std::uint8_t channels = channels_of(ihdr, trns_rc == 0);
 
+  // 8-bit colour or gray without transparency is decoded straight into its own channels.
+  const bool own_channels = ihdr.bit_depth == 8 && trns_rc != 0 &&
+                            (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE);
+  if (own_channels) {
+    const int own_format = channels == 3 ? SPNG_FMT_RGB8 : SPNG_FMT_G8;
+    std::size_t size = 0;
+    if (int rc = spng_decoded_image_size(ctx.get(), own_format, &size); rc != 0) {
+      return std::unexpected(spng_error("bad PNG file", rc));
+    }
+    DecodedImage image{Size{ihdr.width, ihdr.height}, channels, std::vector<std::uint8_t>(size)};
+    if (int rc = spng_decode_image(ctx.get(), image.pixels.data(), size, own_format, 0); rc != 0) {
+      return std::unexpected(spng_error("corrupt PNG file", rc));
+    }
+    return image;
+  }
+
   // Decoding to RGBA lets the library unpack low bit depths and apply palettes and the
   // transparency chunk; we then keep the file's own channels.
   const bool wide = ihdr.bit_depth == 16;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "shared/parallel_rows.hpp"
 #include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -57,6 +58,19 @@ void SamplePool::shrink_to(std::uint64_t bytes) {
 std::uint64_t SamplePool::byte_count() const {
   std::lock_guard lock(mutex_);
   return bytes_;
+}
+
+std::vector<float> output_samples(SamplePool* pool, std::size_t count) {
+  return pool ? pool->take(count) : shared::sample_buffer(count);
+}
+
+std::vector<float> filled_samples(SamplePool* pool, std::size_t count, float value) {
+  if (!pool) return shared::sample_buffer(count, value);
+  std::vector<float> samples = pool->take(count);
+  float* data = samples.data();
+  shared::parallel_pieces(count, shared::samples_per_piece,
+                          [&](std::size_t first, std::size_t last) { std::fill(data + first, data + last, value); });
+  return samples;
 }
 
 }  // namespace tavrel_core::transient_buffer

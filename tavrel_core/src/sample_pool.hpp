@@ -42,4 +42,9 @@ class SamplePool {
   std::uint64_t bytes_ = 0;
 };
 
+// `count` samples with unspecified values, from `pool` or, without one, new.
+std::vector<float> output_samples(SamplePool* pool, std::size_t count);
+// `count` samples of `value`, from `pool` (filled on every core) or, without one, new.
+std::vector<float> filled_samples(SamplePool* pool, std::size_t count, float value);
+
 }  // namespace tavrel_core::transient_buffer

@@ -12,7 +12,7 @@ std::string Image::label() const { return "Image"; }
 
 Result<node_type::Outputs> Image::process(const node_type::ProcessContext& context) const {
   using process_shared::value_buffer;
-  auto read = shared::read_image(path);
+  auto read = shared::read_image(path, context.processor.sample_pool.get());
   SlotImage out = read ? std::move(*read)
                        : SlotImage(SlotImage::Rgba{
                              {value_buffer(1.0f), value_buffer(0.0f), value_buffer(1.0f), value_buffer(1.0f)}});

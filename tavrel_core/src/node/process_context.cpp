@@ -1,11 +1,7 @@
 #include "node/process_context.hpp"
 
-#include <algorithm>
-
 #include "node/process_shared.hpp"
 #include "sample_pool.hpp"
-#include "shared/parallel_rows.hpp"
-#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::node::node_type {
 
@@ -14,17 +10,11 @@ SharedSlotData ProcessContext::input(const std::string& name) const {
 }
 
 std::vector<float> ProcessContext::output_samples(std::size_t count) const {
-  if (processor.sample_pool) return processor.sample_pool->take(count);
-  return shared::sample_buffer(count);
+  return transient_buffer::output_samples(processor.sample_pool.get(), count);
 }
 
 std::vector<float> ProcessContext::filled_samples(std::size_t count, float value) const {
-  if (!processor.sample_pool) return shared::sample_buffer(count, value);
-  std::vector<float> samples = processor.sample_pool->take(count);
-  float* data = samples.data();
-  shared::parallel_pieces(count, shared::samples_per_piece,
-                          [&](std::size_t first, std::size_t last) { std::fill(data + first, data + last, value); });
-  return samples;
+  return transient_buffer::filled_samples(processor.sample_pool.get(), count, value);
 }
 
 }  // namespace tavrel_core::node::node_type
