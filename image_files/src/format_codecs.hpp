@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,8 +24,12 @@ Result<DecodedImage> decode_tga(Bytes file);
 // The uncompressed BMP layouts, through stb.
 Result<DecodedImage> decode_stb_bmp(Bytes file);
 
-// Encoders of 8-bit RGBA pixels whose count matches `size`, neither side zero.
-Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba);
+// Where an encoder hands the file's bytes, piece after piece; its error ends the encoding.
+using ByteSink = std::function<Result<void>(std::span<const std::uint8_t>)>;
+
+// Encoders of 8-bit RGBA pixels whose count matches `size`, neither side zero. PNG goes to
+// the sink a chunk at a time, so the whole file is never in memory beside the picture.
+Result<void> encode_png(Size size, std::span<const std::uint8_t> rgba, const ByteSink& sink);
 Result<std::vector<std::uint8_t>> encode_tiff(Size size, std::span<const std::uint8_t> rgba);
 Result<std::vector<std::uint8_t>> encode_bmp(Size size, std::span<const std::uint8_t> rgba);
 Result<std::vector<std::uint8_t>> encode_tga(Size size, std::span<const std::uint8_t> rgba);

@@ -58,21 +58,26 @@ Result<DecodedImage> decode(Format format, codecs::Bytes bytes) {
   return std::unexpected(Error::image("unknown image format"));
 }
 
-Result<std::vector<std::uint8_t>> encode(Format format, Size size, std::span<const std::uint8_t> rgba) {
+Result<void> encode(Format format, Size size, std::span<const std::uint8_t> rgba, const codecs::ByteSink& sink) {
+  Result<std::vector<std::uint8_t>> whole = std::unexpected(Error::image("no encoder for this format"));
   switch (format) {
     case Format::Png:
-      return codecs::encode_png(size, rgba);
+      return codecs::encode_png(size, rgba, sink);
     case Format::Tiff:
-      return codecs::encode_tiff(size, rgba);
+      whole = codecs::encode_tiff(size, rgba);
+      break;
     case Format::Bmp:
-      return codecs::encode_bmp(size, rgba);
+      whole = codecs::encode_bmp(size, rgba);
+      break;
     case Format::Tga:
-      return codecs::encode_tga(size, rgba);
+      whole = codecs::encode_tga(size, rgba);
+      break;
     case Format::Jpeg:
     case Format::Gif:
       break;
   }
-  return std::unexpected(Error::image("no encoder for this format"));
+  if (!whole) return std::unexpected(whole.error());
+  return sink(*whole);
 }
 
 // Owns a file descriptor and, until released, the temporary file behind it.
@@ -174,12 +179,13 @@ Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std:
   if (rgba.size() != size.pixel_count() * 4) {
     return std::unexpected(Error::image("pixel data does not match the image size"));
   }
-  auto encoded = encode(*format, size, rgba);
-  if (!encoded) return std::unexpected(encoded.error());
-
   auto temp = create_temp_next_to(path);
   if (!temp) return std::unexpected(temp.error());
-  if (auto written = write_all(temp->fd(), *encoded); !written) return written;
+  const int fd = temp->fd();
+  if (auto written = encode(*format, size, rgba, [fd](std::span<const std::uint8_t> piece) { return write_all(fd, piece); });
+      !written) {
+    return written;
+  }
   if (::fsync(temp->fd()) != 0 || temp->close() != 0) return std::unexpected(Error::io_from_errno(errno));
   if (::rename(temp->path().c_str(), path.c_str()) != 0) return std::unexpected(Error::io_from_errno(errno));
   temp->keep();

@@ -1,5 +1,6 @@
 #include <spng.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -213,6 +214,9 @@ bool deflate_band(const std::uint8_t* rgba, std::size_t stride, std::size_t firs
   const int rc = deflate(&z, final_band ? Z_FINISH : Z_SYNC_FLUSH);
   if (rc != (final_band ? Z_STREAM_END : Z_OK) || z.avail_in != 0) return false;
   band.deflated.resize(band.deflated.size() - z.avail_out);
+  // The bound is about the filtered size: all bands at their bound would hold a second
+  // picture's worth of memory until the file is joined.
+  band.deflated.shrink_to_fit();
   return true;
 }
 
@@ -327,36 +331,18 @@ Result<DecodedImage> decode_png(Bytes file) {
   return image;
 }
 
-Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uint8_t> rgba) {
+Result<void> encode_png(Size size, std::span<const std::uint8_t> rgba, const ByteSink& sink) {
   const std::size_t stride = std::size_t{size.width} * 4;
   const std::size_t rows = size.height;
-  // Bands of about a megabyte: enough of them to keep every core busy on a large picture,
-  // large enough that the join costs nothing measurable in size.
-  const std::size_t band_rows = std::max<std::size_t>(1, (std::size_t{1} << 20) / (stride + 1));
+  // Bands of about half a megabyte: enough of them to keep every core busy on a large
+  // picture, small enough that the ones in flight hold little, large enough that the join
+  // costs nothing measurable in size.
+  const std::size_t band_rows = std::max<std::size_t>(1, (std::size_t{1} << 19) / (stride + 1));
   const std::size_t bands = (rows + band_rows - 1) / band_rows;
 
-  std::vector<Band> encoded(bands);
-  std::atomic<bool> failed = false;
-  const auto encode_band = [&](std::size_t b) {
-    const std::size_t first = b * band_rows;
-    const std::size_t last = std::min(rows, first + band_rows);
-    if (!deflate_band(rgba.data(), stride, first, last, b + 1 == bands, encoded[b])) failed = true;
-  };
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer cannot see oneTBB's own synchronisation: the bands go one by one.
-  for (std::size_t b = 0; b < bands; ++b) encode_band(b);
-#else
-  tbb::parallel_for(std::size_t{0}, bands, encode_band);
-#endif
-  if (failed) return std::unexpected(Error::image("cannot save PNG: out of memory"));
-
-  std::size_t total = 8 + 25 + 12 + 6;
-  for (const Band& band : encoded) total += band.deflated.size() + 12;
   std::vector<std::uint8_t> png;
-  png.reserve(total);
   constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   png.insert(png.end(), signature, signature + 8);
-
   std::uint8_t ihdr[13] = {};
   put_u32(ihdr, size.width);
   put_u32(ihdr + 4, size.height);
@@ -364,23 +350,45 @@ Result<std::vector<std::uint8_t>> encode_png(Size size, std::span<const std::uin
   ihdr[9] = 6;  // RGBA
   append_chunk(png, "IHDR", {ihdr}, {});
 
+  // Bands are deflated a group at a time and each group goes to the sink before the next
+  // starts: every core stays busy, and only a group's compressed bytes are ever held.
+  const std::size_t group = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
   // One zlib stream over all bands: its header before the first, the checksum of the whole
   // filtered image after the last.
   constexpr std::uint8_t zlib_header[2] = {0x78, 0x01};
   uLong adler = adler32(0, nullptr, 0);
-  for (std::size_t b = 0; b < bands; ++b) {
-    adler = adler32_combine(adler, encoded[b].adler, static_cast<z_off_t>(encoded[b].filtered_length));
-  }
-  std::uint8_t trailer[4] = {};
-  put_u32(trailer, static_cast<std::uint32_t>(adler));
-  for (std::size_t b = 0; b < bands; ++b) {
-    const std::span<const std::uint8_t> head = b == 0 ? std::span<const std::uint8_t>(zlib_header) : std::span<const std::uint8_t>{};
-    const std::span<const std::uint8_t> tail = b + 1 == bands ? std::span<const std::uint8_t>(trailer) : std::span<const std::uint8_t>{};
-    append_chunk(png, "IDAT", head, encoded[b].deflated, tail);
-    std::vector<std::uint8_t>().swap(encoded[b].deflated);
+  for (std::size_t start = 0; start < bands; start += group) {
+    const std::size_t end = std::min(bands, start + group);
+    std::vector<Band> encoded(end - start);
+    std::atomic<bool> failed = false;
+    const auto encode_band = [&](std::size_t b) {
+      const std::size_t first = b * band_rows;
+      const std::size_t last = std::min(rows, first + band_rows);
+      if (!deflate_band(rgba.data(), stride, first, last, b + 1 == bands, encoded[b - start])) failed = true;
+    };
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer cannot see oneTBB's own synchronisation: the bands go one by one.
+    for (std::size_t b = start; b < end; ++b) encode_band(b);
+#else
+    tbb::parallel_for(start, end, encode_band);
+#endif
+    if (failed) return std::unexpected(Error::image("cannot save PNG: out of memory"));
+
+    for (std::size_t b = start; b < end; ++b) {
+      Band& band = encoded[b - start];
+      adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filtered_length));
+      std::uint8_t trailer[4] = {};
+      put_u32(trailer, static_cast<std::uint32_t>(adler));
+      const auto head = b == 0 ? std::span<const std::uint8_t>(zlib_header) : std::span<const std::uint8_t>{};
+      const auto tail = b + 1 == bands ? std::span<const std::uint8_t>(trailer) : std::span<const std::uint8_t>{};
+      append_chunk(png, "IDAT", head, band.deflated, tail);
+      std::vector<std::uint8_t>().swap(band.deflated);
+      if (auto written = sink(png); !written) return written;
+      png.clear();
+    }
   }
   append_chunk(png, "IEND", {}, {});
-  return png;
+  return sink(png);
 }
 
 }  // namespace image_files::codecs
