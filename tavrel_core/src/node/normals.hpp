@@ -34,6 +34,11 @@ inline void normal_at(float g, float l, float u, float sx, float sy, std::size_t
   blue[i] = (nz / m) * 0.5f + 0.5f;
 }
 
+// normal_at for the pixels x in [from, n) of a piece of a row: heights row[x], left
+// neighbours row[x - 1], upper neighbours up[x], written at x.
+void piece_normals(const float* row, const float* up, std::size_t from, std::size_t n, float sx, float sy, float* red,
+                   float* green, float* blue);
+
 // Normals of `heights` (row-major, `size`) into red, green and blue, each of the same
 // length; the map wraps at its left and top edges. Bands of rows run in parallel; before
 // every pixel is written `stop` is asked (from any thread) and the band ends when it says so.
@@ -60,7 +65,7 @@ void normals(std::span<const float> heights, Size size, std::span<float> red, st
           normal_at(row[0], row[w - 1], up[0], sx, sy, 0, nr, ng, nb);
           x = 1;
         }
-        for (; x < n; ++x) normal_at(row[first + x], row[first + x - 1], up[first + x], sx, sy, x, nr, ng, nb);
+        piece_normals(row + first, up + first, x, n, sx, sy, nr, ng, nb);
         const std::size_t i = y * w + first;
         for (x = 0; x < n; ++x) {
           if (stop()) return;

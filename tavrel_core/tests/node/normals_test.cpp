@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace tavrel_core::node::height_to_normal {
@@ -31,6 +33,27 @@ TEST(Normals, TinyMaps) {
       EXPECT_NEAR(r[i], c.red[i], 1e-6f) << i;
       EXPECT_NEAR(g[i], c.green[i], 1e-6f) << i;
       EXPECT_NEAR(b[i], c.blue[i], 1e-6f) << i;
+    }
+  }
+}
+
+TEST(Normals, RowPiecesGiveTheBitsOfThePixelFormula) {
+  // Wider than one piece and not a multiple of it; heights far apart so every term counts.
+  const std::size_t w = 131, h = 7;
+  V heights(w * h), r(w * h), g(w * h), b(w * h);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> height(-2.0f, 2.0f);
+  for (float& v : heights) v = height(random);
+  normals(heights, {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)}, r, g, b, [] { return false; });
+  const float sx = 1.0f / static_cast<float>(w), sy = 1.0f / static_cast<float>(h);
+  for (std::size_t y = 0; y < h; ++y) {
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::size_t i = y * w + x;
+      float expected[3];
+      normal_at(heights[i], heights[y * w + (x == 0 ? w - 1 : x - 1)], heights[(y == 0 ? h - 1 : y - 1) * w + x], sx,
+                sy, 0, &expected[0], &expected[1], &expected[2]);
+      const float got[3] = {r[i], g[i], b[i]};
+      ASSERT_EQ(std::memcmp(expected, got, sizeof got), 0) << x << ", " << y;
     }
   }
 }
