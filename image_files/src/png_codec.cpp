@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "format_codecs.hpp"
+#include "plain_png_decoder.hpp"
 
 namespace image_files::codecs {
 
@@ -252,6 +253,7 @@ Result<DecodedImage> decode_png(Bytes file) {
   if (file.size() < 8 || !std::equal(signature, signature + 8, file.begin())) {
     return std::unexpected(Error::image("not a PNG file"));
   }
+  if (auto plain = decode_plain_png(file)) return std::move(*plain);
   Ctx ctx(spng_ctx_new(0));
   if (!ctx) return std::unexpected(Error::image("out of memory"));
   // No chunk is longer than its file, and what is kept of the chunks is a palette at most
