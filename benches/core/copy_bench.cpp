@@ -18,7 +18,7 @@ void BM_Copy(benchmark::State& state) {
   }
   report_bandwidth(state, 2.0 * static_cast<double>(bytes));
 }
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK(BM_Copy)->Apply(kernel_options);
 
 // The same copy into a new buffer, as every kernel makes its outputs: what fresh memory
 // from the system (page faults, zeroed pages, unmapping) costs on top of the limit.
@@ -30,7 +30,7 @@ void BM_CopyToNewBuffer(benchmark::State& state) {
   }
   report_bandwidth(state, 2.0 * static_cast<double>(source.size() * sizeof(float)));
 }
-BENCHMARK(BM_CopyToNewBuffer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK(BM_CopyToNewBuffer)->Apply(kernel_options);
 
 }  // namespace
 }  // namespace tavrel_benches

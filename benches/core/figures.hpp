@@ -11,9 +11,12 @@ namespace tavrel_benches {
 
 // The channel side of the kernel benchmarks.
 inline constexpr std::uint32_t kernel_side = 4096;
-// Seconds a kernel runs before it is timed: the first runs get memory the system has never
-// handed out, which on some machines costs more than the kernel itself.
-inline constexpr double kernel_warm_up = 0.2;
+// A kernel benchmark's settings: milliseconds, wall time, and a warm-up before it is timed,
+// since the first runs get memory the system has never handed out, which on some machines
+// costs more than the kernel itself.
+inline void kernel_options(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2);
+}
 
 // Bytes per second (read plus written) of a copy on all cores of one kernel_side² f32 channel
 // into a buffer already in memory: the memory limit the kernels are held against. Measured anew

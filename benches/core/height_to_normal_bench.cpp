@@ -31,7 +31,7 @@ void BM_HeightToNormal(benchmark::State& state) {
   // The height map read; red, green, blue and alpha written.
   report_bandwidth(state, static_cast<double>(side.pixel_count()) * 5 * sizeof(float), Ratio::AtLeast, 0.25);
 }
-BENCHMARK(BM_HeightToNormal)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK(BM_HeightToNormal)->Apply(kernel_options);
 
 }  // namespace
 }  // namespace tavrel_benches

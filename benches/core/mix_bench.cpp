@@ -41,11 +41,11 @@ void BM_Mix(benchmark::State& state, MixType mix_type) {
   report_bandwidth(state, static_cast<double>(side.pixel_count()) * 3 * sizeof(float), Ratio::AtLeast,
                    mix_type == MixType::Power ? 0.3 : 0.7);
 }
-BENCHMARK_CAPTURE(BM_Mix, Add, MixType::Add)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
-BENCHMARK_CAPTURE(BM_Mix, Subtract, MixType::Subtract)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
-BENCHMARK_CAPTURE(BM_Mix, Multiply, MixType::Multiply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
-BENCHMARK_CAPTURE(BM_Mix, Divide, MixType::Divide)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
-BENCHMARK_CAPTURE(BM_Mix, Power, MixType::Power)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK_CAPTURE(BM_Mix, Add, MixType::Add)->Apply(kernel_options);
+BENCHMARK_CAPTURE(BM_Mix, Subtract, MixType::Subtract)->Apply(kernel_options);
+BENCHMARK_CAPTURE(BM_Mix, Multiply, MixType::Multiply)->Apply(kernel_options);
+BENCHMARK_CAPTURE(BM_Mix, Divide, MixType::Divide)->Apply(kernel_options);
+BENCHMARK_CAPTURE(BM_Mix, Power, MixType::Power)->Apply(kernel_options);
 
 }  // namespace
 }  // namespace tavrel_benches

@@ -17,7 +17,7 @@ void BM_ToU8Rgba(benchmark::State& state) {
   }
   report_bandwidth(state, pixels * (4 * 4 + 4), Ratio::AtLeast, 0.5);
 }
-BENCHMARK(BM_ToU8Rgba)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK(BM_ToU8Rgba)->Apply(kernel_options);
 
 void BM_ToU8LinearRgba(benchmark::State& state) {
   const SlotImage image = rgba_noise(side, 1);
@@ -27,7 +27,7 @@ void BM_ToU8LinearRgba(benchmark::State& state) {
   }
   report_bandwidth(state, pixels * (4 * 4 + 4));
 }
-BENCHMARK(BM_ToU8LinearRgba)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK(BM_ToU8LinearRgba)->Apply(kernel_options);
 
 // Red, green and blue read, one gray channel written.
 void BM_AsKindRgbaToGray(benchmark::State& state) {
@@ -38,7 +38,7 @@ void BM_AsKindRgbaToGray(benchmark::State& state) {
   }
   report_bandwidth(state, pixels * (3 * 4 + 4));
 }
-BENCHMARK(BM_AsKindRgbaToGray)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(kernel_warm_up);
+BENCHMARK(BM_AsKindRgbaToGray)->Apply(kernel_options);
 
 }  // namespace
 }  // namespace tavrel_benches

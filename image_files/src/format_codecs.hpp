@@ -3,8 +3,8 @@
 // write_rgba8_file. Each decoder gets the whole file and checks its own signature.
 
 #include <cstdint>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 

@@ -182,7 +182,8 @@ Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std:
   auto temp = create_temp_next_to(path);
   if (!temp) return std::unexpected(temp.error());
   const int fd = temp->fd();
-  if (auto written = encode(*format, size, rgba, [fd](std::span<const std::uint8_t> piece) { return write_all(fd, piece); });
+  if (auto written =
+          encode(*format, size, rgba, [fd](std::span<const std::uint8_t> piece) { return write_all(fd, piece); });
       !written) {
     return written;
   }

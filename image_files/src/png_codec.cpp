@@ -276,8 +276,9 @@ Result<DecodedImage> decode_png(Bytes file) {
   const std::uint8_t channels = channels_of(ihdr, trns_rc == 0);
 
   // 8-bit colour or gray without transparency is decoded straight into its own channels.
-  const bool own_channels = ihdr.bit_depth == 8 && trns_rc != 0 &&
-                            (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE);
+  const bool own_channels =
+      ihdr.bit_depth == 8 && trns_rc != 0 &&
+      (ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE);
   if (own_channels) {
     const int own_format = channels == 3 ? SPNG_FMT_RGB8 : SPNG_FMT_G8;
     std::size_t size = 0;

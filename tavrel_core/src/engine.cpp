@@ -222,8 +222,8 @@ void node_worker(WorkerInput input, ResultSender sender) {
   SharedLiveGraph live_graph = std::move(input.live_graph);
   Result<std::vector<SharedSlotData>> result = std::unexpected(CoreError::NodeProcessing);
   // A failure inside a kind is the node's error, not the end of the program.
-  node::node_type::Processor processor{EngineAccess::shutdown(*input.processor), {},
-                                       EngineAccess::sample_pool(*input.processor)};
+  node::node_type::Processor processor{
+      EngineAccess::shutdown(*input.processor), {}, EngineAccess::sample_pool(*input.processor)};
   processor.process_graph = [&input, cancel = input.node.cancel](std::vector<SharedSlotData> inputs,
                                                                  const NodeGraph& nested, NodeId node_id) {
     return node::nested_graph::run(inputs, nested, node_id, input.processor, cancel);

@@ -25,7 +25,7 @@ class Wakeup;
 namespace tavrel_core::transient_buffer {
 class SamplePool;
 struct StorageWakeups;
-}
+}  // namespace tavrel_core::transient_buffer
 
 namespace tavrel_core::process_pack {
 class ProcessPack;

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "sample_pool.hpp"
 #include "shared/image_file_error.hpp"
 #include "shared/parallel_rows.hpp"
-#include "sample_pool.hpp"
 
 namespace tavrel_core::shared {
 
