@@ -44,9 +44,11 @@ std::string display_name(const benchmark::BenchmarkReporter::Run& run) {
     const auto at = name.find(suffix);
     if (at != std::string::npos) name.erase(at, std::string(suffix).size());
   }
-  if (const auto at = name.find("/iterations:"); at != std::string::npos) {
-    const auto end = name.find('/', at + 1);
-    name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+  for (const char* setting : {"/iterations:", "/min_warmup_time:"}) {
+    if (const auto at = name.find(setting); at != std::string::npos) {
+      const auto end = name.find('/', at + 1);
+      name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
   }
   return name;
 }

@@ -30,16 +30,20 @@ std::vector<float> SamplePool::take(std::size_t count) {
 }
 
 void SamplePool::give(std::vector<float> samples) {
-  if (samples.size() < smallest_kept || samples.capacity() != samples.size()) return;
-  std::vector<float> dropped;  // freed after the lock
+  const std::uint64_t bytes = bytes_of(samples);
+  if (samples.size() < smallest_kept || samples.capacity() != samples.size() || bytes > most_bytes_) return;
+  std::vector<std::vector<float>> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
   if (most_ == 0) return;
-  if (kept_.size() == most_) {
-    bytes_ -= bytes_of(kept_.front());
-    dropped = std::move(kept_.front());
-    kept_.erase(kept_.begin());
+  // The oldest make room.
+  auto end = kept_.begin();
+  for (std::size_t count = kept_.size(); end != kept_.end() && (count >= most_ || bytes_ + bytes > most_bytes_);
+       --count, ++end) {
+    bytes_ -= bytes_of(*end);
   }
-  bytes_ += bytes_of(samples);
+  dropped.assign(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
+  kept_.erase(kept_.begin(), end);
+  bytes_ += bytes;
   kept_.push_back(std::move(samples));
 }
 

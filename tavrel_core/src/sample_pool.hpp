@@ -22,8 +22,9 @@ class SamplePool {
   // Buffers smaller than this cost little to make anew and are not kept.
   static constexpr std::size_t smallest_kept = std::size_t{1} << 16;
 
-  // Keeps at most `most` buffers.
-  explicit SamplePool(std::size_t most = 16) : most_(most) {}
+  // Keeps at most `most` buffers of at most `most_bytes` in all.
+  explicit SamplePool(std::size_t most = 64, std::uint64_t most_bytes = UINT64_MAX)
+      : most_(most), most_bytes_(most_bytes) {}
 
   // `count` samples with unspecified values: a kept buffer of that length, or a new one.
   std::vector<float> take(std::size_t count);
@@ -37,6 +38,7 @@ class SamplePool {
  private:
   mutable std::mutex mutex_;
   std::size_t most_;
+  std::uint64_t most_bytes_;
   // Oldest first.
   std::vector<std::vector<float>> kept_;
   std::uint64_t bytes_ = 0;

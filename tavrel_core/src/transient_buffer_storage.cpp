@@ -37,7 +37,8 @@ TransientBufferStorage::TransientBufferStorage(std::shared_ptr<const std::uint64
                                                std::filesystem::path temp_folder)
     : memory_threshold_(std::move(memory_threshold)),
       add_buffer_queue_(std::make_shared<TransientBufferQueue>()),
-      sample_pool_(std::make_shared<SamplePool>()),
+      // An eighth of the memory may wait for reuse; the swapping counts it with the rest.
+      sample_pool_(std::make_shared<SamplePool>(64, *memory_threshold_ / 8)),
       wakeups_(std::make_shared<StorageWakeups>()),
       shutdown_(std::move(shutdown)),
       random_(seeded_random()),

@@ -41,6 +41,19 @@ TEST(SamplePool, KeepsNeitherSmallBuffersNorMoreThanItsCount) {
   for (int i = 0; i < 2; ++i) EXPECT_NE(pool.take(big).data(), oldest_data);
 }
 
+TEST(SamplePool, KeepsNoMoreBytesThanItsBound) {
+  SamplePool pool(64, 2 * big * sizeof(float));
+  pool.give(samples(2 * big + 1));
+  EXPECT_EQ(pool.byte_count(), 0u);
+  std::vector<float> oldest = samples(big);
+  const float* oldest_data = oldest.data();
+  pool.give(std::move(oldest));
+  pool.give(samples(big));
+  pool.give(samples(big));
+  EXPECT_EQ(pool.byte_count(), 2 * big * sizeof(float));
+  for (int i = 0; i < 2; ++i) EXPECT_NE(pool.take(big).data(), oldest_data);
+}
+
 TEST(SamplePool, ShrinkLetsTheOldestGoFirst) {
   SamplePool pool;
   pool.give(samples(big));

@@ -167,14 +167,15 @@ TEST_F(Storage, ReleasesBuffersNobodyElseHoldsAndDeletesTheirFiles) {
 }
 
 TEST_F(Storage, ReleasedSamplesWaitInThePoolWhichGoesBeforeAnythingIsSwappedOut) {
-  // One pooled-size buffer: 256 KiB.
+  // Buffers of 256 KiB; the pool may keep an eighth of the threshold: one of them.
   constexpr std::uint32_t side = 256;
   constexpr std::uint64_t bytes = std::uint64_t{side} * side * sizeof(float);
-  auto storage = make(2 * bytes);
+  auto storage = make(8 * bytes);
   auto released = channel(side, side);
-  auto live = channel(side, side);
+  std::vector<SharedContainer> live;
+  for (int i = 0; i < 7; ++i) live.push_back(channel(side, side));
   queue(storage, released);
-  queue(storage, live);
+  for (const auto& c : live) queue(storage, c);
   pass(storage);
   released.reset();
   pass(storage);
@@ -188,7 +189,7 @@ TEST_F(Storage, ReleasedSamplesWaitInThePoolWhichGoesBeforeAnythingIsSwappedOut)
   queue(storage, newer);
   pass(storage);
   EXPECT_EQ(pool->byte_count(), 0u);
-  EXPECT_FALSE(stored(live));
+  for (const auto& c : live) EXPECT_FALSE(stored(c));
   EXPECT_FALSE(stored(newer));
   EXPECT_TRUE(cache_files().empty());
 
