@@ -6,11 +6,12 @@
 # input: Shift+A then C and a click place a Combine node at the cursor, drawn in the selected
 # grey; a second node and a left drag from its output slot to the first node's input draw a
 # black line; a middle drag moves both by the drag; a click on empty space turns the selected
-# node plain, and a click on a node turns it black (active); Ctrl+Shift+E asks the folder dialog
-# (a stub zenity first on PATH) for a folder; Ctrl+Q ends it with status 0, and so does SIGTERM
-# in a second run, both without a sanitizer report. The probe (the editor printing the
-# characters it receives) gets BackSpace as 8, Return and keypad Enter as 13, and nothing from
-# Tab, Escape, Ctrl+A or Delete.
+# node plain, and a click on a node turns it black (active); an RGBA output node is wired from
+# the Combine node, then Ctrl+Shift+E asks the folder dialog (a stub zenity first on PATH) for a
+# folder and writes the output's image there as a PNG of the right size and colour; Ctrl+Q ends
+# it with status 0, and so does SIGTERM in a second run, both without a sanitizer report. The
+# probe (the editor printing the characters it receives) gets BackSpace as 8, Return and keypad
+# Enter as 13, and nothing from Tab, Escape, Ctrl+A or Delete.
 # usage: xvfb_check.sh EDITOR PROJECT_FOLDER PROBE (the editor finds its assets there)
 set -euo pipefail
 program=$1
@@ -221,12 +222,34 @@ done
 x xdotool key Tab || fail "xdotool could not send Tab"
 pause
 
-# Ctrl+Shift+E: "EXPORTING" for two frames, then the folder dialog.
+# An RGBA output node at world (200, 284), wired from the Combine's output (world (-119, 49)) to
+# its input (world (119, 333)); after the pan, world (x, y) is at (562 + x, 434 - y).
+add_node o 762 150
+shot
+expect_grey "the new output node" 687 230 "$selected_grey"
+drag_with 1 443 385 681 101
+shot
+expect_grey "the edge to the output node" 562 243 0
+
+# Ctrl+Shift+E: "EXPORTING" for two frames, then the folder dialog; the output node's image,
+# the Combine's of the typed 0.5 as red, lands in that folder under the node's name.
 x xdotool keydown ctrl+shift+e || fail "xdotool could not send Ctrl+Shift+E"
 sleep 0.2
 x xdotool keyup e shift ctrl || true
 wait_for "$work/zenity.args" '^--directory$' 20 || fail "Ctrl+Shift+E asked for no folder"
 grep -qx -- '--file-selection' "$work/zenity.args" || fail "the folder dialog was not a file selection"
+exported=$work/exported/untitled.png
+wait_for "$work/app.out" 'Image exported to .*untitled\.png' 20 || fail "Ctrl+Shift+E wrote no image"
+[ -f "$exported" ] || fail "no $exported"
+exported_size=$(x identify -format '%m %wx%h' "$exported") || fail "identify cannot read $exported"
+[ "$exported_size" = "PNG 1x1" ] || fail "the exported image is '$exported_size', not 'PNG 1x1'"
+# An unreadable file leaves the channel empty, which the comparison reports.
+channel() { x convert "$exported" -format "%[fx:int(255*p{0,0}.$1+0.5)]" info: || true; }
+exported_colour="$(channel r),$(channel g),$(channel b)"
+exported_alpha=$(channel a)
+if ! near "$exported_colour" "128,0,0" || [ "$exported_alpha" != 255 ]; then
+  fail "the exported pixel is $exported_colour alpha $exported_alpha, not half red and opaque"
+fi
 # Held for a few frames, as a hand would: a press and release of both keys within one frame
 # would not count Ctrl as held.
 x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
@@ -253,4 +276,4 @@ x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
 sleep 0.2
 x xdotool keyup q ctrl || true
 finish "Ctrl+Q in the probe"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E asks for a folder, characters $chars, Ctrl+Q and SIGTERM end it with status 0"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E exports $exported_size $exported_colour, characters $chars, Ctrl+Q and SIGTERM end it with status 0"
