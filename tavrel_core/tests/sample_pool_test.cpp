@@ -25,33 +25,31 @@ TEST(SamplePool, TakeReusesAKeptBufferOfTheSameLengthOnly) {
   EXPECT_EQ(pool.byte_count(), 0u);
 }
 
-TEST(SamplePool, KeepsNeitherSmallBuffersNorMoreThanItsCount) {
-  SamplePool pool(2);
-  pool.give(samples(big - 1));
-  pool.give({});
-  EXPECT_EQ(pool.byte_count(), 0u);
+TEST(SamplePool, KeepsNeitherSmallBuffersNorMoreThanItsBounds) {
+  // Each pool has room for two buffers of `big` samples, by count or by bytes.
+  const struct {
+    const char* bound;
+    std::size_t most;
+    std::uint64_t most_bytes;
+    std::size_t too_large;  // samples of a buffer it never keeps
+  } cases[] = {{"count", 2, UINT64_MAX, big - 1}, {"bytes", 64, 2 * big * sizeof(float), 2 * big + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound);
+    SamplePool pool(c.most, c.most_bytes);
+    pool.give(samples(big - 1));
+    pool.give(samples(c.too_large));
+    pool.give({});
+    EXPECT_EQ(pool.byte_count(), 0u);
 
-  std::vector<float> oldest = samples(big);
-  const float* oldest_data = oldest.data();
-  pool.give(std::move(oldest));
-  pool.give(samples(big));
-  pool.give(samples(big));
-  EXPECT_EQ(pool.byte_count(), 2 * big * sizeof(float));
-  // The oldest was let go to make room.
-  for (int i = 0; i < 2; ++i) EXPECT_NE(pool.take(big).data(), oldest_data);
-}
-
-TEST(SamplePool, KeepsNoMoreBytesThanItsBound) {
-  SamplePool pool(64, 2 * big * sizeof(float));
-  pool.give(samples(2 * big + 1));
-  EXPECT_EQ(pool.byte_count(), 0u);
-  std::vector<float> oldest = samples(big);
-  const float* oldest_data = oldest.data();
-  pool.give(std::move(oldest));
-  pool.give(samples(big));
-  pool.give(samples(big));
-  EXPECT_EQ(pool.byte_count(), 2 * big * sizeof(float));
-  for (int i = 0; i < 2; ++i) EXPECT_NE(pool.take(big).data(), oldest_data);
+    std::vector<float> oldest = samples(big);
+    const float* oldest_data = oldest.data();
+    pool.give(std::move(oldest));
+    pool.give(samples(big));
+    pool.give(samples(big));
+    EXPECT_EQ(pool.byte_count(), 2 * big * sizeof(float));
+    // The oldest was let go to make room.
+    for (int i = 0; i < 2; ++i) EXPECT_NE(pool.take(big).data(), oldest_data);
+  }
 }
 
 TEST(SamplePool, ShrinkLetsTheOldestGoFirst) {
