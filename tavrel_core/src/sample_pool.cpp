@@ -1,6 +1,7 @@
 #include "sample_pool.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "shared/parallel_rows.hpp"
@@ -14,49 +15,48 @@ std::uint64_t bytes_of(const std::vector<float>& samples) { return samples.size(
 
 }  // namespace
 
+std::optional<std::vector<float>> SamplePool::take_kept(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  // The newest first: the most likely to be in the caches still.
+  const auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const auto& s) { return s.size() == count; });
+  if (found == kept_.rend()) return std::nullopt;
+  std::vector<float> samples = std::move(*found);
+  kept_.erase(std::next(found).base());
+  bytes_ -= bytes_of(samples);
+  return samples;
+}
+
 std::vector<float> SamplePool::take(std::size_t count) {
-  {
-    std::lock_guard lock(mutex_);
-    // The newest first: the most likely to be in the caches still.
-    const auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const auto& s) { return s.size() == count; });
-    if (found != kept_.rend()) {
-      std::vector<float> samples = std::move(*found);
-      kept_.erase(std::next(found).base());
-      bytes_ -= bytes_of(samples);
-      return samples;
-    }
-  }
+  if (auto kept = take_kept(count)) return std::move(*kept);
   return shared::sample_buffer(count);
+}
+
+std::vector<std::vector<float>> SamplePool::let_oldest_go(std::size_t count, std::uint64_t bytes) {
+  auto end = kept_.begin();
+  for (std::size_t left = kept_.size(); end != kept_.end() && (left > count || bytes_ > bytes); --left, ++end) {
+    bytes_ -= bytes_of(*end);
+  }
+  std::vector<std::vector<float>> gone(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
+  kept_.erase(kept_.begin(), end);
+  return gone;
 }
 
 void SamplePool::give(std::vector<float> samples) {
   const std::uint64_t bytes = bytes_of(samples);
-  if (samples.size() < smallest_kept || samples.capacity() != samples.size() || bytes > most_bytes_) return;
+  if (samples.size() < smallest_kept || samples.capacity() != samples.size() || bytes > most_bytes_ || most_ == 0) {
+    return;
+  }
   std::vector<std::vector<float>> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
-  if (most_ == 0) return;
-  // The oldest make room.
-  auto end = kept_.begin();
-  for (std::size_t count = kept_.size(); end != kept_.end() && (count >= most_ || bytes_ + bytes > most_bytes_);
-       --count, ++end) {
-    bytes_ -= bytes_of(*end);
-  }
-  dropped.assign(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
-  kept_.erase(kept_.begin(), end);
+  dropped = let_oldest_go(most_ - 1, most_bytes_ - bytes);
   bytes_ += bytes;
   kept_.push_back(std::move(samples));
 }
 
 void SamplePool::shrink_to(std::uint64_t bytes) {
-  std::vector<std::vector<float>> dropped;
+  std::vector<std::vector<float>> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
-  auto end = kept_.begin();
-  while (bytes_ > bytes && end != kept_.end()) {
-    bytes_ -= bytes_of(*end);
-    ++end;
-  }
-  dropped.assign(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
-  kept_.erase(kept_.begin(), end);
+  dropped = let_oldest_go(kept_.size(), bytes);
 }
 
 std::uint64_t SamplePool::byte_count() const {
@@ -69,12 +69,12 @@ std::vector<float> output_samples(SamplePool* pool, std::size_t count) {
 }
 
 std::vector<float> filled_samples(SamplePool* pool, std::size_t count, float value) {
-  if (!pool) return shared::sample_buffer(count, value);
-  std::vector<float> samples = pool->take(count);
-  float* data = samples.data();
+  auto kept = pool ? pool->take_kept(count) : std::nullopt;
+  if (!kept) return shared::sample_buffer(count, value);
+  float* data = kept->data();
   shared::parallel_pieces(count, shared::samples_per_piece,
                           [&](std::size_t first, std::size_t last) { std::fill(data + first, data + last, value); });
-  return samples;
+  return std::move(*kept);
 }
 
 }  // namespace tavrel_core::transient_buffer

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tavrel_core::transient_buffer {
@@ -28,6 +29,8 @@ class SamplePool {
 
   // `count` samples with unspecified values: a kept buffer of that length, or a new one.
   std::vector<float> take(std::size_t count);
+  // A kept buffer of `count` samples, or nothing.
+  std::optional<std::vector<float>> take_kept(std::size_t count);
   // Keeps the samples for a later `take`, or lets them go when they are small or the pool
   // is full.
   void give(std::vector<float> samples);
@@ -36,6 +39,10 @@ class SamplePool {
   std::uint64_t byte_count() const;
 
  private:
+  // Under the lock: lets the oldest go until at most `count` buffers and `bytes` are kept;
+  // returns them, to be freed after the lock.
+  std::vector<std::vector<float>> let_oldest_go(std::size_t count, std::uint64_t bytes);
+
   mutable std::mutex mutex_;
   std::size_t most_;
   std::uint64_t most_bytes_;
