@@ -9,6 +9,10 @@ namespace {
 using fixtures::Bytes;
 using fixtures::TgaSpec;
 
+// g++ 12 at -O3 warns that the cleanup of this table of cases, should a case throw while
+// it is built, may destroy vectors not yet made: a known false positive of that compiler.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // 2 x 2 images whose stored pixels, in file order, are A B C D.
 TEST(TgaDecoding, OriginsAndLayouts) {
   const Bytes bgr = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // A B C D, blue first
@@ -56,6 +60,8 @@ TEST(TgaDecoding, OriginsAndLayouts) {
     EXPECT_EQ(image->pixels, c.pixels);
   }
 }
+
+#pragma GCC diagnostic pop
 
 TEST(TgaDecoding, ShortDataAndUnknownLayoutsAreRefused) {
   struct Case {

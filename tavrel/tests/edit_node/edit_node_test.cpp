@@ -1,5 +1,6 @@
 #include "tavrel/edit_node/edit_node.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +188,7 @@ TEST_F(NodeEditor, TheInformationShowsTheNewValueFromTheFrameAfterTheChoice) {
   editor.step();
   EXPECT_EQ(node(id).resize_policy, ResizePolicy::LargestAxes);
   EXPECT_EQ(shown(1), node_info(node(id)));
-  EXPECT_NE(shown(1).find("(" + display_text(ResizePolicy(ResizePolicy::LargestAxes)) + ")"), std::string::npos);
+  EXPECT_NE(shown(1).find(fmt::format("({})", display_text(ResizePolicy(ResizePolicy::LargestAxes)))), std::string::npos);
 }
 
 TEST_F(NodeEditor, LosingTheActiveNodeLeavesTheTool) {

@@ -36,12 +36,12 @@ TEST(DrawAssets, EveryImageHasItsSizeAndTheStatesDiffer) {
       {"image/thumbnail_states/processing.png", 128},
       {"image/thumbnail_states/present.png", 128},
   };
-  std::set<std::vector<std::uint8_t>> distinct;
+  std::set<std::string> distinct;
   for (const Expected& e : expected) {
     const image_files::DecodedImage image = load(e.path);
     EXPECT_EQ(image.size, (image_files::Size{e.side, e.side})) << e.path;
     EXPECT_EQ(image.channels, 4) << e.path;
-    distinct.insert(image.pixels);
+    distinct.emplace(image.pixels.begin(), image.pixels.end());
   }
   EXPECT_EQ(distinct.size(), std::size(expected));
 }

@@ -1,5 +1,6 @@
 #include "tavrel/undo/undo_command_manager.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -196,7 +197,7 @@ TEST(UndoCommandManager, CommandsAreAppliedOncePerFrameAndLaterPassesWaitAFrame)
   // Every frame: one command named after the frame; on frame 2 the tool changes to Add.
   app.add_system(ecs::system([log, frame](ecs::ResMut<UndoCommandManager> m, ecs::State<ToolState> state) {
     ++*frame;
-    m.get_mut().push_back(command("F" + std::to_string(*frame), log));
+    m.get_mut().push_back(command(fmt::format("F{}", *frame), log));
     if (*frame == 2) (void)state.replace(ToolState::Add);
   }));
   app.add_system(ecs::system([log](ecs::ResMut<UndoCommandManager> m) {
