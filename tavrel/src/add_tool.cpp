@@ -12,10 +12,9 @@
 #include "ecs/transform.hpp"
 #include "tavrel/camera.hpp"
 #include "tavrel/drag_drop.hpp"
-#include "tavrel/fatal.hpp"
 #include "tavrel/mouse_interaction/select.hpp"
 #include "tavrel/system_phase.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node.hpp"
 
 namespace tavrel::add_tool {
 
@@ -25,9 +24,6 @@ using tavrel_core::NodeType;
 shell::FileFilter image_filter() { return {"Image", {"bmp", "gif", "jpg", "jpeg", "png", "tga", "tiff"}}; }
 
 namespace {
-
-constexpr const char* kNotStored =
-    "internal error: entered unreachable code: this command is not saved on the undo stack";
 
 // The cursor has no parent: its own translation is its world translation.
 ecs::Vec2 cursor_position(ecs::World& world) {
@@ -57,12 +53,8 @@ void SelectNew::forward(ecs::World& world, undo::UndoCommandManager& manager) {
                                ecs::Added<shared::NodeIdComponent>>()) {
     added.push_back(id.id);
   }
-  std::vector<undo::UndoCommandBox> next;
-  next.push_back(std::make_unique<mouse_interaction::select::ReplaceSelection>(std::move(added)));
-  manager.push_front_vec(std::move(next));
+  manager.push_front(std::make_unique<mouse_interaction::select::ReplaceSelection>(std::move(added)));
 }
-
-void SelectNew::backward(ecs::World& world, undo::UndoCommandManager&) { fatal(world, kNotStored); }
 
 void SelectedToCursorSneaky::forward(ecs::World& world, undo::UndoCommandManager&) {
   const ecs::Vec2 cursor = cursor_position(world);
@@ -71,14 +63,10 @@ void SelectedToCursorSneaky::forward(ecs::World& world, undo::UndoCommandManager
   for (auto [transform, global] : nodes) place(transform, global, cursor);
 }
 
-void SelectedToCursorSneaky::backward(ecs::World& world, undo::UndoCommandManager&) { fatal(world, kNotStored); }
-
 void DragToolUndo::forward(ecs::World& world, undo::UndoCommandManager&) {
   const ToolState grab = ToolState::Grab(GrabToolType::Node);
   if (auto state = ecs::state<ToolState>(world); state && state->current() != grab) (void)state->replace(grab);
 }
-
-void DragToolUndo::backward(ecs::World& world, undo::UndoCommandManager&) { fatal(world, kNotStored); }
 
 void MultiImportOffset::forward(ecs::World& world, undo::UndoCommandManager&) {
   const ecs::Vec2 cursor = cursor_position(world);
@@ -89,10 +77,6 @@ void MultiImportOffset::forward(ecs::World& world, undo::UndoCommandManager&) {
     place(transform, global, {cursor.x, cursor.y - kImportSpacing * static_cast<float>(i)});
     ++i;
   }
-}
-
-void MultiImportOffset::backward(ecs::World& world, undo::UndoCommandManager&) {
-  fatal(world, "internal error: entered unreachable code: command is never placed on undo stack");
 }
 
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
@@ -148,7 +132,7 @@ void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<share
       tavrel_core::Node node = tavrel_core::Node::with_id(std::move(kind), id)
                                    .with_resize_policy(tavrel_core::ResizePolicy::MostPixels)
                                    .with_resize_filter(tavrel_core::ResizeFilter::Triangle);
-      m.push_back(std::make_unique<undo::node::AddNode>(std::move(node), ecs::Vec2{0.0f, 0.0f}));
+      m.push_back(std::make_unique<graph_edit::node::AddNode>(std::move(node), ecs::Vec2{0.0f, 0.0f}));
       ++count;
     }
     m.push_back(std::make_unique<SelectNew>());

@@ -7,10 +7,9 @@
 
 #include "ecs/query.hpp"
 #include "ecs/transform.hpp"
-#include "tavrel/fatal.hpp"
 #include "tavrel/mouse_interaction/select.hpp"
 #include "tavrel/shared.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node.hpp"
 
 namespace tavrel::delete_tool {
 
@@ -28,16 +27,12 @@ void DeleteSelected::forward(ecs::World& world, undo::UndoCommandManager& manage
         spdlog::error("Tried deleting a node that doesn't exist in the graph: {}", id.id.value);
         continue;
       }
-      removals.push_back(std::make_unique<undo::node::RemoveNode>(
+      removals.push_back(std::make_unique<graph_edit::node::RemoveNode>(
           std::move(*node), ecs::Vec2{transform.translation.x, transform.translation.y}));
     }
   }
   // Each to the front in turn, so they run in the reverse of the order they were found.
   for (auto& removal : removals) manager.command_queue.push_front(std::move(removal));
-}
-
-void DeleteSelected::backward(ecs::World& world, undo::UndoCommandManager&) {
-  fatal(world, "internal error: entered unreachable code: this command is never stored in the undo stack");
 }
 
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }

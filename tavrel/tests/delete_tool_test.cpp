@@ -9,7 +9,7 @@
 #include "support/editor_fixture.hpp"
 #include "tavrel/mouse_interaction/select.hpp"
 #include "tavrel/system_phase.hpp"
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
 
 namespace tavrel::delete_tool {
 namespace {
@@ -36,7 +36,7 @@ ecs::Vec3 at(EditorFixture& editor, NodeId id) {
 
 void connect(EditorFixture& editor, NodeId from, SlotId out, NodeId to, SlotId in) {
   std::vector<undo::UndoCommandBox> commands;
-  commands.push_back(std::make_unique<undo::edge::AddEdge>(Edge{from, to, out, in}));
+  commands.push_back(std::make_unique<graph_edit::edge::AddEdge>(Edge{from, to, out, in}));
   editor.apply(std::move(commands));
 }
 

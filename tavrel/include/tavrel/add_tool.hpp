@@ -28,43 +28,41 @@ inline constexpr float kImportSpacing = 204.0f;
 // The filter of the image dialog: "Image" with the extensions the core can read.
 shell::FileFilter image_filter();
 
+// The commands below are never stored; reaching their `backward` stops the program.
+inline constexpr const char* kNotStored = "this command is not saved on the undo stack";
+
 // Makes the nodes added since the command queue last ran the selection (through
 // `ReplaceSelection`, which runs next).
-class SelectNew final : public undo::UndoCommand {
+class SelectNew final : public undo::NeverStoredCommand {
  public:
+  SelectNew() : NeverStoredCommand(kNotStored) {}
   std::string debug_text() const override { return "SelectNew"; }
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  // Never called: stops the program.
-  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
 // Moves the selected nodes to the cursor without recording the move: the drag that follows
 // records it.
-class SelectedToCursorSneaky final : public undo::UndoCommand {
+class SelectedToCursorSneaky final : public undo::NeverStoredCommand {
  public:
+  SelectedToCursorSneaky() : NeverStoredCommand(kNotStored) {}
   std::string debug_text() const override { return "SelectedToCursorSneaky"; }
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
 // Hands over to the node drag tool.
-class DragToolUndo final : public undo::UndoCommand {
+class DragToolUndo final : public undo::NeverStoredCommand {
  public:
+  DragToolUndo() : NeverStoredCommand(kNotStored) {}
   std::string debug_text() const override { return "DragToolUndo"; }
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
 // Hangs the selected nodes in a column below the cursor, kImportSpacing apart.
-class MultiImportOffset final : public undo::UndoCommand {
+class MultiImportOffset final : public undo::NeverStoredCommand {
  public:
+  MultiImportOffset() : NeverStoredCommand("command is never placed on undo stack") {}
   std::string debug_text() const override { return "MultiImportOffset"; }
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
 // Start-up: the tool's line in the list shown while no tool is active.

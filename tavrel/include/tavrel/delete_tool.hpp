@@ -14,13 +14,12 @@ namespace tavrel::delete_tool {
 inline constexpr const char* kToolLine = "X: Delete selected";
 
 // Expands into one `RemoveNode` per selected node, which run right after it; never stored.
-class DeleteSelected final : public undo::UndoCommand {
+// Reaching its `backward` stops the program.
+class DeleteSelected final : public undo::NeverStoredCommand {
  public:
+  DeleteSelected() : NeverStoredCommand("this command is never stored in the undo stack") {}
   std::string debug_text() const override { return "DeleteSelected"; }
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  // Never called: stops the program.
-  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
 void setup(ecs::ResMut<instruction::ToolList> tool_list);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drag_drop/edge_layout.hpp"
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
 
 namespace tavrel::drag_drop::edge {
 
@@ -110,11 +110,11 @@ void grab_edge_update(ecs::State<ToolState> tool_state, ecs::ResMut<undo::UndoCo
     }
     if (source != nullptr) {
       for (auto [edge] : edges) {
-        if (joins(edge, source->slot, line.slot)) m.push_back(std::make_unique<undo::edge::RemoveGuiEdge>(edge));
+        if (joins(edge, source->slot, line.slot)) m.push_back(std::make_unique<graph_edit::edge::RemoveGuiEdge>(edge));
       }
     }
   }
-  for (const tavrel_core::Edge& edge : added) m.push_back(std::make_unique<undo::edge::AddEdge>(edge));
+  for (const tavrel_core::Edge& edge : added) m.push_back(std::make_unique<graph_edit::edge::AddEdge>(edge));
   m.push_back(std::make_unique<undo::Checkpoint>());
   (void)tool_state.replace(ToolState::None);
 }

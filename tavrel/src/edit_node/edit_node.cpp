@@ -10,12 +10,11 @@
 
 #include "ecs/schedule.hpp"
 #include "tavrel/edit_node/name.hpp"
-#include "tavrel/edit_node/node_property.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 #include "tavrel/edit_node/size.hpp"
 #include "tavrel/edit_node/slot.hpp"
 #include "tavrel/edit_node/value.hpp"
 #include "tavrel/system_phase.hpp"
-#include "tavrel/undo/node.hpp"
 
 namespace tavrel::edit_node {
 
@@ -37,7 +36,7 @@ constexpr const char* kNodeNotFound = "Could not find a node with that ID in the
 
 template <class T>
 void queue_change(undo::UndoCommandManager& manager, tavrel_core::NodeId id, T from, T to) {
-  manager.push_back(std::make_unique<undo::node::GuiUndoCommand<T>>(id, std::move(from), std::move(to)));
+  manager.push_back(std::make_unique<graph_edit::GuiUndoCommand<T>>(id, std::move(from), std::move(to)));
   manager.push_back(std::make_unique<undo::Checkpoint>());
 }
 
@@ -83,7 +82,7 @@ Choice choose_policy(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_co
   static constexpr ResizePolicy::Tag kPlain[] = {ResizePolicy::MostPixels, ResizePolicy::LeastPixels,
                                                  ResizePolicy::LargestAxes, ResizePolicy::SmallestAxes};
   if (digit >= 1 && digit <= 4) {
-    const auto current = node_resize_policy(id, graph);
+    const auto current = graph_edit::node_resize_policy(id, graph);
     if (!current) return Choice::PassedOver;
     queue_change(manager, id, *current, ResizePolicy(kPlain[digit - 1]));
     return Choice::Queued;
@@ -98,7 +97,7 @@ Choice choose_policy(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_co
 Choice choose_filter(std::uint8_t digit, tavrel_core::NodeId id, const tavrel_core::LiveGraph& graph,
                      undo::UndoCommandManager& manager) {
   if (digit > 2) return Choice::PassedOver;
-  const auto current = node_resize_filter(id, graph);
+  const auto current = graph_edit::node_resize_filter(id, graph);
   if (!current) return Choice::PassedOver;
   queue_change(manager, id, *current, digit == 1 ? ResizeFilter::Nearest : ResizeFilter::Triangle);
   return Choice::Queued;

@@ -4,8 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "tavrel/edit_node/node_property.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
 namespace tavrel::edit_node::name {
 
@@ -36,12 +35,12 @@ void edit_name_update(ecs::Local<bool> skip, EditStates states, TypedChars chars
   const auto id = edited_node(nodes);
   if (text == nullptr || !id) return;
   const auto commit = [&](const std::string& typed) {
-    const auto current = output_node_name(*id, *graph->graph->read());
+    const auto current = graph_edit::output_node_name(*id, *graph->graph->read());
     if (!current) {
       spdlog::warn("Invalid name");
       return;
     }
-    manager.get_mut().push_back(std::make_unique<undo::node::GuiUndoCommand<std::string>>(*id, *current, typed));
+    manager.get_mut().push_back(std::make_unique<graph_edit::GuiUndoCommand<std::string>>(*id, *current, typed));
     manager.get_mut().push_back(std::make_unique<undo::Checkpoint>());
   };
   read_typed(chars, text->sections[1].value, accepts, commit, edit_state, *skip);

@@ -8,8 +8,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "tavrel/edit_node/node_property.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
 namespace tavrel::edit_node::size {
 
@@ -60,14 +59,14 @@ void edit_specific_size_update(ecs::Local<bool> skip, EditStates states, TypedCh
   const auto id = edited_node(nodes);
   if (text == nullptr || !id) return;
   const auto commit = [&](const std::string& typed) {
-    const auto policy = node_resize_policy(*id, *graph->graph->read());
+    const auto policy = graph_edit::node_resize_policy(*id, *graph->graph->read());
     const auto size = parse_size(typed);
     if (!policy || !size) {
       spdlog::warn("Invalid size format, should be for instance 256x256");
       return;
     }
     manager.get_mut().push_back(
-        std::make_unique<undo::node::GuiUndoCommand<ResizePolicy>>(*id, *policy, ResizePolicy::specific_size(*size)));
+        std::make_unique<graph_edit::GuiUndoCommand<ResizePolicy>>(*id, *policy, ResizePolicy::specific_size(*size)));
     manager.get_mut().push_back(std::make_unique<undo::Checkpoint>());
   };
   read_typed(chars, text->sections[1].value, accepts, commit, edit_state, *skip);

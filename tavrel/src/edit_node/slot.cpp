@@ -8,8 +8,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "tavrel/edit_node/node_property.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
 namespace tavrel::edit_node::slot {
 
@@ -68,13 +67,13 @@ void edit_specific_slot_update(ecs::Local<bool> skip, EditStates states, TypedCh
       spdlog::error("The node you're trying to edit does not exist: {}", display_text(*id));
       return;
     }
-    const auto policy = node_resize_policy(*id, *lock);
+    const auto policy = graph_edit::node_resize_policy(*id, *lock);
     const auto slots = node->node_type.input_slots();
     if (*position >= slots.size() || !policy) {
       spdlog::warn("That slot does not exist: {}", *position);
       return;
     }
-    manager.get_mut().push_back(std::make_unique<undo::node::GuiUndoCommand<ResizePolicy>>(
+    manager.get_mut().push_back(std::make_unique<graph_edit::GuiUndoCommand<ResizePolicy>>(
         *id, *policy, ResizePolicy::specific_slot(slots[*position].slot_id)));
     manager.get_mut().push_back(std::make_unique<undo::Checkpoint>());
   };

@@ -8,8 +8,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "tavrel/edit_node/node_property.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
 namespace tavrel::edit_node::value {
 
@@ -43,7 +42,7 @@ void edit_value_enter(HelpTexts texts, ActiveNodes nodes, ecs::Res<shared::MainL
   shell::UiText* text = help_text(texts);
   const auto id = edited_node(nodes);
   if (text == nullptr || !id) return;
-  const auto current = node_value(*id, *graph->graph->read());
+  const auto current = graph_edit::node_value(*id, *graph->graph->read());
   if (!current) return;
   text->sections[0].value = "Current value: " + tavrel_core::float_text(*current) + "\nNew: ";
   text->sections[1].value.clear();
@@ -57,13 +56,13 @@ void edit_value_update(ecs::Local<bool> skip, EditStates states, TypedChars char
   const auto id = edited_node(nodes);
   if (text == nullptr || !id) return;
   const auto commit = [&](const std::string& typed) {
-    const auto current = node_value(*id, *graph->graph->read());
+    const auto current = graph_edit::node_value(*id, *graph->graph->read());
     const auto parsed = parse_value(typed);
     if (!current || !parsed) {
       spdlog::warn("Invalid number format, should be for instance 0.3");
       return;
     }
-    manager.get_mut().push_back(std::make_unique<undo::node::GuiUndoCommand<float>>(*id, *current, *parsed));
+    manager.get_mut().push_back(std::make_unique<graph_edit::GuiUndoCommand<float>>(*id, *current, *parsed));
     manager.get_mut().push_back(std::make_unique<undo::Checkpoint>());
   };
   read_typed(chars, text->sections[1].value, accepts, commit, edit_state, *skip);

@@ -70,13 +70,13 @@ void MakeNodeNotActive::forward(ecs::World& world, UndoCommandManager& manager) 
   } else if (*active != node_id) {
     spdlog::warn("tried making a not active node not active");
   } else {
-    manager.command_queue.push_front(std::make_unique<MakeNodeNotActiveOnly>(node_id));
+    manager.push_front(std::make_unique<MakeNodeNotActiveOnly>(node_id));
   }
 }
 
 void MakeNothingActive::forward(ecs::World& world, UndoCommandManager& manager) {
   if (const std::optional<NodeId> active = active_node(world)) {
-    manager.command_queue.push_front(std::make_unique<MakeNodeNotActive>(*active));
+    manager.push_front(std::make_unique<MakeNodeNotActive>(*active));
   }
 }
 

@@ -34,22 +34,19 @@ std::string SelectNode::debug_text() const { return texts::debug_tuple("SelectNo
 
 void SelectNode::forward(ecs::World& world, UndoCommandManager& manager) {
   if (!first_node<Selected>(world, node_id, false)) return;
-  manager.command_queue.push_front(std::make_unique<SelectNodeOnly>(node_id));
+  manager.push_front(std::make_unique<SelectNodeOnly>(node_id));
 }
 
 std::string DeselectNode::debug_text() const { return texts::debug_tuple("DeselectNode", node_id); }
 
 void DeselectNode::forward(ecs::World& world, UndoCommandManager& manager) {
   if (!first_node<Selected>(world, node_id, true)) return;
-  std::vector<UndoCommandBox> commands;
-  commands.push_back(std::make_unique<active::MakeNodeNotActive>(node_id));
-  commands.push_back(std::make_unique<DeselectNodeOnly>(node_id));
-  manager.push_front_vec(std::move(commands));
+  manager.push_front(std::make_unique<active::MakeNodeNotActive>(node_id), std::make_unique<DeselectNodeOnly>(node_id));
 }
 
 void DeselectAll::forward(ecs::World& world, UndoCommandManager& manager) {
   for (auto [entity, node] : world.query<ecs::Entity, const shared::NodeIdComponent&, ecs::With<Selected>>()) {
-    manager.command_queue.push_front(std::make_unique<DeselectNodeOnly>(node.id));
+    manager.push_front(std::make_unique<DeselectNodeOnly>(node.id));
   }
 }
 
@@ -67,9 +64,9 @@ void ReplaceSelection::forward(ecs::World& world, UndoCommandManager& manager) {
     const bool listed = std::find(node_ids.begin(), node_ids.end(), node.id) != node_ids.end();
     const bool selected = world.has<Selected>(entity);
     if (listed && !selected) {
-      manager.command_queue.push_front(std::make_unique<SelectNodeOnly>(node.id));
+      manager.push_front(std::make_unique<SelectNodeOnly>(node.id));
     } else if (!listed && selected) {
-      manager.command_queue.push_front(std::make_unique<DeselectNodeOnly>(node.id));
+      manager.push_front(std::make_unique<DeselectNodeOnly>(node.id));
     }
   }
 }

@@ -18,6 +18,10 @@ std::string debug_text(UndoCommandType type) {
   return "Command";
 }
 
+void NeverStoredCommand::backward(ecs::World& world, UndoCommandManager&) {
+  fatal(world, "internal error: entered unreachable code: " + std::string(why_));
+}
+
 void UndoCommandManager::push_front_vec(std::vector<UndoCommandBox> commands) {
   command_queue.insert(command_queue.begin(), std::make_move_iterator(commands.begin()),
                        std::make_move_iterator(commands.end()));

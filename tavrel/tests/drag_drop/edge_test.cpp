@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/editor_fixture.hpp"
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
 
 namespace tavrel::drag_drop::edge {
 namespace {
@@ -54,7 +54,7 @@ class EdgeDrag : public ::testing::Test {
   }
   void connect(std::vector<Edge> edges) {
     std::vector<undo::UndoCommandBox> commands;
-    for (const Edge& e : edges) commands.push_back(std::make_unique<undo::edge::AddEdge>(e));
+    for (const Edge& e : edges) commands.push_back(std::make_unique<graph_edit::edge::AddEdge>(e));
     editor.apply(std::move(commands));
     editor.step();
     steps = editor.manager().undo_stack.size();

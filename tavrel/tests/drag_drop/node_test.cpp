@@ -8,7 +8,7 @@
 
 #include "support/editor_fixture.hpp"
 #include "tavrel/mouse_interaction/select.hpp"
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
 
 namespace tavrel::drag_drop::node {
 namespace {
@@ -28,7 +28,7 @@ class NodeDrag : public ::testing::Test {
     value = editor.node_id(editor.add_node(NodeType::Value{0.5f}, {0.0f, 0.0f}));
     combine = editor.node_id(editor.add_node(NodeType::CombineRgba{}, {400.0f, 0.0f}));
     std::vector<undo::UndoCommandBox> commands;
-    commands.push_back(std::make_unique<undo::edge::AddEdge>(Edge{value, combine, SlotId{0}, SlotId{0}}));
+    commands.push_back(std::make_unique<graph_edit::edge::AddEdge>(Edge{value, combine, SlotId{0}, SlotId{0}}));
     commands.push_back(
         std::make_unique<mouse_interaction::select::ReplaceSelection>(std::vector<NodeId>{value, combine}));
     editor.apply(std::move(commands));

@@ -18,8 +18,8 @@
 #include "tavrel/random_source.hpp"
 #include "tavrel/shared.hpp"
 #include "tavrel/sync_graph.hpp"
-#include "tavrel/undo/edge.hpp"
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/edge.hpp"
+#include "tavrel/graph_edit/node.hpp"
 
 namespace tavrel::test {
 
@@ -239,7 +239,7 @@ ecs::Entity EditorFixture::add_node(tavrel_core::Node node, ecs::Vec2 at) {
   node.node_id = main_graph()->write()->new_id();
   const tavrel_core::NodeId id = node.node_id;
   std::vector<undo::UndoCommandBox> commands;
-  commands.push_back(std::make_unique<undo::node::AddNode>(std::move(node), at));
+  commands.push_back(std::make_unique<graph_edit::node::AddNode>(std::move(node), at));
   apply(std::move(commands));
   const std::optional<ecs::Entity> entity = node_entity(id);
   if (!entity) throw std::runtime_error("AddNode spawned no entity");
@@ -248,7 +248,7 @@ ecs::Entity EditorFixture::add_node(tavrel_core::Node node, ecs::Vec2 at) {
 
 void EditorFixture::add_edge(ecs::Entity from, ecs::Entity to, std::uint32_t input_slot, std::uint32_t output_slot) {
   std::vector<undo::UndoCommandBox> commands;
-  commands.push_back(std::make_unique<undo::edge::AddEdge>(tavrel_core::Edge{
+  commands.push_back(std::make_unique<graph_edit::edge::AddEdge>(tavrel_core::Edge{
       node_id(from), node_id(to), tavrel_core::SlotId{output_slot}, tavrel_core::SlotId{input_slot}}));
   apply(std::move(commands));
 }

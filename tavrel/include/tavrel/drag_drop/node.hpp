@@ -36,12 +36,11 @@ namespace tavrel::drag_drop::node {
 
 // Stored: the node goes to `to`, and back to `from` when undone, its edges with it. A node
 // that is gone is left alone.
-class MoveNodeUndo final : public undo::UndoCommand {
+class MoveNodeUndo final : public undo::StoredCommand {
  public:
   MoveNodeUndo(tavrel_core::NodeId id, ecs::Vec2 before, ecs::Vec2 after) : node_id(id), from(before), to(after) {}
   // "MoveNodeUndo { node_id: NodeId(1), from: Vec2 { ... }, to: Vec2 { ... } }"
   std::string debug_text() const override;
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
   void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
   tavrel_core::NodeId node_id;

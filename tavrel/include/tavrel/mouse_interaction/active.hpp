@@ -20,23 +20,21 @@ void make_node_active(ecs::World& world, tavrel_core::NodeId node_id);
 void make_node_not_active(ecs::World& world, tavrel_core::NodeId node_id);
 
 // Stored: activates the node, and deactivates it when undone.
-class MakeNodeActiveOnly final : public undo::UndoCommand {
+class MakeNodeActiveOnly final : public undo::StoredCommand {
  public:
   explicit MakeNodeActiveOnly(tavrel_core::NodeId id) : node_id(id) {}
   // "MakeNodeActiveOnly(NodeId(3))"
   std::string debug_text() const override;
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
   void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
   tavrel_core::NodeId node_id;
 };
 
 // Stored: deactivates the node, and activates it when undone.
-class MakeNodeNotActiveOnly final : public undo::UndoCommand {
+class MakeNodeNotActiveOnly final : public undo::StoredCommand {
  public:
   explicit MakeNodeNotActiveOnly(tavrel_core::NodeId id) : node_id(id) {}
   std::string debug_text() const override;
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Command; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
   void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
   tavrel_core::NodeId node_id;
@@ -44,34 +42,28 @@ class MakeNodeNotActiveOnly final : public undo::UndoCommand {
 
 // Makes the node the active one, and selects it: the previous active node is made not active
 // first (and stays selected). Nothing when the node is already active.
-class MakeNodeActive final : public undo::UndoCommand {
+class MakeNodeActive final : public undo::TransientCommand {
  public:
   explicit MakeNodeActive(tavrel_core::NodeId id) : node_id(id) {}
   std::string debug_text() const override;
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  void backward(ecs::World&, undo::UndoCommandManager&) override {}
   tavrel_core::NodeId node_id;
 };
 
 // Makes the node not active when it is the active one; warns otherwise.
-class MakeNodeNotActive final : public undo::UndoCommand {
+class MakeNodeNotActive final : public undo::TransientCommand {
  public:
   explicit MakeNodeNotActive(tavrel_core::NodeId id) : node_id(id) {}
   std::string debug_text() const override;
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  void backward(ecs::World&, undo::UndoCommandManager&) override {}
   tavrel_core::NodeId node_id;
 };
 
 // Makes the active node, if any, not active.
-class MakeNothingActive final : public undo::UndoCommand {
+class MakeNothingActive final : public undo::TransientCommand {
  public:
   std::string debug_text() const override { return "MakeNothingActive"; }
-  undo::UndoCommandType command_type() const override { return undo::UndoCommandType::Transient; }
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
-  void backward(ecs::World&, undo::UndoCommandManager&) override {}
 };
 
 }  // namespace tavrel::mouse_interaction::active

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ecs/world.hpp"
 
@@ -34,6 +35,31 @@ class UndoCommand {
   virtual void forward(ecs::World& world, UndoCommandManager& manager) = 0;
   // Reverts exactly what `forward` did; only called on `Command`-type commands.
   virtual void backward(ecs::World& world, UndoCommandManager& manager) = 0;
+};
+
+// A command that is kept with the next checkpoint and reverted by undo.
+class StoredCommand : public UndoCommand {
+ public:
+  UndoCommandType command_type() const final { return UndoCommandType::Command; }
+};
+
+// A command that acts once, often by queueing others, and is dropped: its `backward` is never
+// called and does nothing.
+class TransientCommand : public UndoCommand {
+ public:
+  UndoCommandType command_type() const final { return UndoCommandType::Transient; }
+  void backward(ecs::World&, UndoCommandManager&) override {}
+};
+
+// A transient command for which reaching `backward` is an internal error: it stops the
+// program with "internal error: entered unreachable code: " followed by `why`.
+class NeverStoredCommand : public TransientCommand {
+ public:
+  explicit NeverStoredCommand(std::string_view why) : why_(why) {}
+  void backward(ecs::World& world, UndoCommandManager& manager) final;
+
+ private:
+  std::string_view why_;
 };
 
 using UndoCommandBox = std::unique_ptr<UndoCommand>;

@@ -3,7 +3,10 @@
 // redo stacks; `apply_commands` runs the queue once a frame at the end of the update stage's
 // first pass, with the whole world to itself.
 
+#include <concepts>
 #include <deque>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,20 +25,29 @@ class UndoCommandManager {
   std::vector<UndoCommandBox> undo_stack;
   std::vector<UndoCommandBox> redo_stack;
 
-  void push_back(UndoCommandBox command) { command_queue.push_back(std::move(command)); }
-  // Puts the commands at the front of the queue in their own order: what an expanding
-  // command does from its `forward`, so its children run right after it.
+  // Appends the commands in their order.
+  template <std::derived_from<UndoCommand>... C>
+  void push_back(std::unique_ptr<C>... commands) {
+    (command_queue.push_back(std::move(commands)), ...);
+  }
+  // Puts the commands at the front of the queue in their order: what an expanding command
+  // does from its `forward`, so its children run right after it.
+  template <std::derived_from<UndoCommand>... C>
+  void push_front(std::unique_ptr<C>... commands) {
+    UndoCommandBox boxed[] = {std::move(commands)...};
+    command_queue.insert(command_queue.begin(), std::make_move_iterator(std::begin(boxed)),
+                         std::make_move_iterator(std::end(boxed)));
+  }
   void push_front_vec(std::vector<UndoCommandBox> commands);
 };
 
 // Several commands as one undo step: forward in order, backward in reverse. Every member
 // must be a `Command`; another type stops the program.
-class UndoBatch final : public UndoCommand {
+class UndoBatch final : public StoredCommand {
  public:
   explicit UndoBatch(std::vector<UndoCommandBox> commands) : commands_(std::move(commands)) {}
   // "[A, B]"
   std::string debug_text() const override;
-  UndoCommandType command_type() const override { return UndoCommandType::Command; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
   void backward(ecs::World& world, UndoCommandManager& manager) override;
   const std::vector<UndoCommandBox>& commands() const { return commands_; }
@@ -55,12 +67,10 @@ class Checkpoint final : public UndoCommand {
 };
 
 // Reverts the unsaved commands, newest first, and drops them; the stacks stay as they are.
-class UndoCancel final : public UndoCommand {
+class UndoCancel final : public TransientCommand {
  public:
   std::string debug_text() const override { return "UndoCancel"; }
-  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
-  void backward(ecs::World&, UndoCommandManager&) override {}
 };
 
 namespace undo_command_manager {

@@ -13,21 +13,17 @@
 namespace tavrel::undo {
 
 // Reverts the unsaved commands (each reported), then moves the top undo step to the redo stack.
-class Undo final : public UndoCommand {
+class Undo final : public TransientCommand {
  public:
   std::string debug_text() const override { return "Undo"; }
-  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
-  void backward(ecs::World&, UndoCommandManager&) override {}
 };
 
 // Reverts the unsaved commands (each reported), then moves the top redo step to the undo stack.
-class Redo final : public UndoCommand {
+class Redo final : public TransientCommand {
  public:
   std::string debug_text() const override { return "Redo"; }
-  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
   void forward(ecs::World& world, UndoCommandManager& manager) override;
-  void backward(ecs::World&, UndoCommandManager&) override {}
 };
 
 namespace undo_redo_tool {

@@ -12,7 +12,7 @@
 #include "tavrel/undo/undo_command.hpp"
 #include "tavrel_core/tavrel_core.hpp"
 
-namespace tavrel::undo::edge {
+namespace tavrel::graph_edit::edge {
 
 // The output end's and the input end's world positions.
 using EdgeEnds = std::pair<ecs::Vec2, ecs::Vec2>;
@@ -32,26 +32,24 @@ void remove_edge(ecs::World& world, const tavrel_core::Edge& edge);
 void remove_gui_edge(ecs::World& world, const tavrel_core::Edge& edge);
 
 // Stored: removes the edge a sprite shows; undone, adds it back at the sprite's old ends.
-class RemoveGuiEdge final : public UndoCommand {
+class RemoveGuiEdge final : public undo::StoredCommand {
  public:
   explicit RemoveGuiEdge(sync_graph::Edge removed) : edge(removed) {}
   // "RemoveGuiEdge(Edge { start: ..., end: ..., output_slot: ..., input_slot: ... })"
   std::string debug_text() const override;
-  UndoCommandType command_type() const override { return UndoCommandType::Command; }
-  void forward(ecs::World& world, UndoCommandManager& manager) override;
-  void backward(ecs::World& world, UndoCommandManager& manager) override;
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
   sync_graph::Edge edge;
 };
 
 // Stored: adds the edge between its slots' current positions; undone, removes it.
-class AddEdgeOnly final : public UndoCommand {
+class AddEdgeOnly final : public undo::StoredCommand {
  public:
   explicit AddEdgeOnly(tavrel_core::Edge added) : edge(added) {}
   // "AddEdgeOnly(Edge { output_id: NodeId(0), ... })"
   std::string debug_text() const override;
-  UndoCommandType command_type() const override { return UndoCommandType::Command; }
-  void forward(ecs::World& world, UndoCommandManager& manager) override;
-  void backward(ecs::World& world, UndoCommandManager& manager) override;
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
   tavrel_core::Edge edge;
 };
 
@@ -59,14 +57,12 @@ class AddEdgeOnly final : public UndoCommand {
 // An edge the graph would refuse (a node or slot missing, slot types that do not connect, a
 // cycle) logs "tried creating invalid connection" at warn level and queues nothing, so the
 // edge already in the slot stays.
-class AddEdge final : public UndoCommand {
+class AddEdge final : public undo::TransientCommand {
  public:
   explicit AddEdge(tavrel_core::Edge added) : edge(added) {}
   std::string debug_text() const override;
-  UndoCommandType command_type() const override { return UndoCommandType::Transient; }
-  void forward(ecs::World& world, UndoCommandManager& manager) override;
-  void backward(ecs::World&, UndoCommandManager&) override {}
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
   tavrel_core::Edge edge;
 };
 
-}  // namespace tavrel::undo::edge
+}  // namespace tavrel::graph_edit::edge

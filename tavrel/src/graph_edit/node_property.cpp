@@ -1,8 +1,11 @@
-#include "tavrel/edit_node/node_property.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
 #include <utility>
 
-namespace tavrel::edit_node {
+#include "tavrel/shared.hpp"
+#include "texts/texts.hpp"
+
+namespace tavrel::graph_edit {
 
 using tavrel_core::LiveGraph;
 using tavrel_core::Node;
@@ -95,4 +98,52 @@ PropertyResult set_resize_policy(NodeId id, LiveGraph& graph, tavrel_core::Resiz
   return {};
 }
 
-}  // namespace tavrel::edit_node
+namespace {
+
+PropertyResult apply(NodeId id, LiveGraph& graph, const NodeType& value) { return set_node_type(id, graph, value); }
+PropertyResult apply(NodeId id, LiveGraph& graph, const std::string& value) { return rename_node(id, graph, value); }
+PropertyResult apply(NodeId id, LiveGraph& graph, float value) { return set_node_value(id, graph, value); }
+PropertyResult apply(NodeId id, LiveGraph& graph, tavrel_core::ResizeFilter value) {
+  return set_resize_filter(id, graph, value);
+}
+PropertyResult apply(NodeId id, LiveGraph& graph, const tavrel_core::ResizePolicy& value) {
+  return set_resize_policy(id, graph, value);
+}
+
+template <class T>
+void apply_to_main_graph(ecs::World& world, NodeId id, const T& value) {
+  auto main_graph = world.resource<shared::MainLiveGraph>();
+  if (!main_graph) return;
+  const tavrel_core::SharedLiveGraph graph = main_graph->get().graph;
+  // The command is silent by design: a refused value leaves the node as the setter left it.
+  (void)apply(id, *graph->write(), value);
+}
+
+}  // namespace
+
+template <class T>
+std::string GuiUndoCommand<T>::debug_text() const {
+  return texts::DebugStruct("GuiUndoCommand")
+      .field("contact_info", contact_info)
+      .field("from", from)
+      .field("to", to)
+      .finish();
+}
+
+template <class T>
+void GuiUndoCommand<T>::forward(ecs::World& world, undo::UndoCommandManager&) {
+  apply_to_main_graph(world, contact_info, to);
+}
+
+template <class T>
+void GuiUndoCommand<T>::backward(ecs::World& world, undo::UndoCommandManager&) {
+  apply_to_main_graph(world, contact_info, from);
+}
+
+template class GuiUndoCommand<NodeType>;
+template class GuiUndoCommand<std::string>;
+template class GuiUndoCommand<float>;
+template class GuiUndoCommand<tavrel_core::ResizeFilter>;
+template class GuiUndoCommand<tavrel_core::ResizePolicy>;
+
+}  // namespace tavrel::graph_edit

@@ -1,4 +1,4 @@
-#include "tavrel/undo/node.hpp"
+#include "tavrel/graph_edit/node.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,10 @@
 #include "support/editor_fixture.hpp"
 #include "tavrel/mouse_interaction/active.hpp"
 #include "tavrel/mouse_interaction/select.hpp"
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
-namespace tavrel::undo::node {
+namespace tavrel::graph_edit::node {
 namespace {
 
 using mouse_interaction::active::Active;
@@ -31,6 +32,8 @@ using tavrel_core::ResizeFilter;
 using tavrel_core::ResizePolicy;
 using tavrel_core::SlotId;
 using test::EditorFixture;
+using undo::UndoBatch;
+using undo::UndoCommandBox;
 
 template <class... C>
 std::vector<UndoCommandBox> commands(std::unique_ptr<C>... command) {
@@ -252,4 +255,4 @@ TEST(PropertyCommands, DebugTextLeavesTheTypeOut) {
 }
 
 }  // namespace
-}  // namespace tavrel::undo::node
+}  // namespace tavrel::graph_edit::node

@@ -1,16 +1,18 @@
 #pragma once
 // Reading and changing one property of one node of a live graph: the readers the node editor
-// shows and starts its commands from, and the one place where the property commands and the
-// node editor apply a value. Each setter takes the graph under its write
+// shows and starts its commands from, the setters, and `GuiUndoCommand`, the stored command
+// through which the node editor changes a property. Each setter takes the graph under its write
 // lock; every one but the rename marks the node and its descendants dirty, even when it then
 // refuses the value. Failures come back as a text, which callers show or drop.
 
 #include <expected>
 #include <string>
+#include <utility>
 
+#include "tavrel/undo/undo_command.hpp"
 #include "tavrel_core/tavrel_core.hpp"
 
-namespace tavrel::edit_node {
+namespace tavrel::graph_edit {
 
 struct PropertyError {
   std::string message;
@@ -42,4 +44,28 @@ PropertyResult set_resize_filter(tavrel_core::NodeId id, tavrel_core::LiveGraph&
 PropertyResult set_resize_policy(tavrel_core::NodeId id, tavrel_core::LiveGraph& graph,
                                  tavrel_core::ResizePolicy policy);
 
-}  // namespace tavrel::edit_node
+// Stored: one property of the node `contact_info` goes from `from` to `to`; undone, back.
+// T is one of tavrel_core::NodeType, std::string (the name of an output node), float (the
+// number of a Value node), tavrel_core::ResizeFilter and tavrel_core::ResizePolicy. Failures
+// (the node gone, a kind that has no such property) are dropped silently.
+template <class T>
+class GuiUndoCommand final : public undo::StoredCommand {
+ public:
+  GuiUndoCommand(tavrel_core::NodeId node_id, T before, T after)
+      : contact_info(node_id), from(std::move(before)), to(std::move(after)) {}
+  // "GuiUndoCommand { contact_info: NodeId(1), from: 1, to: 0.5 }"
+  std::string debug_text() const override;
+  void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  void backward(ecs::World& world, undo::UndoCommandManager& manager) override;
+  tavrel_core::NodeId contact_info;
+  T from;
+  T to;
+};
+
+extern template class GuiUndoCommand<tavrel_core::NodeType>;
+extern template class GuiUndoCommand<std::string>;
+extern template class GuiUndoCommand<float>;
+extern template class GuiUndoCommand<tavrel_core::ResizeFilter>;
+extern template class GuiUndoCommand<tavrel_core::ResizePolicy>;
+
+}  // namespace tavrel::graph_edit

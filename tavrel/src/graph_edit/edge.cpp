@@ -1,4 +1,4 @@
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
 
 #include <memory>
 #include <vector>
@@ -13,7 +13,11 @@
 #include "tavrel/undo/undo_command_manager.hpp"
 #include "texts/texts.hpp"
 
-namespace tavrel::undo::edge {
+namespace tavrel::graph_edit::edge {
+
+using undo::UndoBatch;
+using undo::UndoCommandBox;
+using undo::UndoCommandManager;
 
 using tavrel_core::Edge;
 using tavrel_core::Side;
@@ -133,7 +137,7 @@ void AddEdge::forward(ecs::World& world, UndoCommandManager& manager) {
     }
   }
   step.push_back(std::make_unique<AddEdgeOnly>(edge));
-  manager.command_queue.push_front(std::make_unique<UndoBatch>(std::move(step)));
+  manager.push_front(std::make_unique<UndoBatch>(std::move(step)));
 }
 
-}  // namespace tavrel::undo::edge
+}  // namespace tavrel::graph_edit::edge

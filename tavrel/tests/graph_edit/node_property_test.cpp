@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/node_property.hpp"
+#include "tavrel/graph_edit/node_property.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace tavrel::edit_node {
+namespace tavrel::graph_edit {
 namespace {
 
 using tavrel_core::LiveGraph;
@@ -71,4 +71,4 @@ TEST(NodeProperty, ReadersGiveThePropertyOrWhyNot) {
 }
 
 }  // namespace
-}  // namespace tavrel::edit_node
+}  // namespace tavrel::graph_edit

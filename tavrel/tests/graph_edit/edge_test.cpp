@@ -1,4 +1,4 @@
-#include "tavrel/undo/edge.hpp"
+#include "tavrel/graph_edit/edge.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "support/editor_fixture.hpp"
 #include "tavrel/thumbnail.hpp"
 
-namespace tavrel::undo::edge {
+namespace tavrel::graph_edit::edge {
 namespace {
 
 using tavrel_core::Edge;
@@ -22,6 +22,7 @@ using tavrel_core::NodeId;
 using tavrel_core::NodeType;
 using tavrel_core::SlotId;
 using test::EditorFixture;
+using undo::UndoCommandBox;
 using thumbnail::ThumbnailState;
 
 // Two values into a mix that feeds a second mix, and a combine into a separate; every edge
@@ -205,4 +206,4 @@ TEST_F(EdgeCommands, RemovingAnEdgeThatIsNotThereLogsIt) {
 }
 
 }  // namespace
-}  // namespace tavrel::undo::edge
+}  // namespace tavrel::graph_edit::edge
