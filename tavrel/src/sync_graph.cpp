@@ -87,6 +87,17 @@ ecs::Entity spawn_child(ecs::World& world, ecs::Entity parent, const ecs::Global
 
 }  // namespace
 
+std::optional<ecs::Entity> node_entity(const ecs::World& world, NodeId node_id) {
+  auto index = world.resource<NodeEntities>();
+  if (!index) return std::nullopt;
+  const auto found = index->get().entities.find(node_id);
+  if (found == index->get().entities.end()) return std::nullopt;
+  // An entry outlives an entity despawned behind the graph view's back; the id says it is gone.
+  const NodeIdComponent* shown = world.get<NodeIdComponent>(found->second);
+  if (shown == nullptr || shown->id != node_id) return std::nullopt;
+  return found->second;
+}
+
 ecs::Entity gui_node_bundle(ecs::World& world, NodeId node_id, ecs::Transform transform) {
   return world.spawn(transform, ecs::GlobalTransform::from(transform),
                      shell::Sprite{{}, shell::Color::rgb(0.5f, 0.5f, 1.0f), shell::Vec2{kNodeSide, kNodeSide}},
@@ -141,6 +152,7 @@ ecs::Entity spawn_gui_node(ecs::World& world, tavrel_core::Node node, float x, f
   };
   add_slots(inputs, tavrel_core::Side::Input, -kSlotX);
   add_slots(outputs, tavrel_core::Side::Output, kSlotX);
+  if (auto index = world.resource_mut<NodeEntities>()) index->get_mut().entities.insert_or_assign(node_id, entity);
   return entity;
 }
 
@@ -150,14 +162,9 @@ void remove_gui_node(ecs::World& world, NodeId node_id) {
   const tavrel_core::SharedLiveGraph graph = main_graph->get().graph;
   const bool removed = graph->write()->remove_node(node_id).has_value();
   if (!removed) fatal(world, fmt::format("Unable to remove the node {}", debug_text(node_id)));
-  std::optional<ecs::Entity> entity;
-  for (auto [e, id] : world.query<ecs::Entity, const NodeIdComponent&>()) {
-    if (id.id == node_id) {
-      entity = e;
-      break;
-    }
-  }
+  const std::optional<ecs::Entity> entity = node_entity(world, node_id);
   if (!entity) fatal(world, fmt::format("No entity shows the node {}", debug_text(node_id)));
+  world.resource_mut<NodeEntities>()->get_mut().entities.erase(node_id);
   world.despawn_recursive(*entity);
 }
 
@@ -176,29 +183,24 @@ void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> proc
 }
 
 void sync_graph(
-    ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
+    ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph, ecs::ResMut<NodeEntities> index,
     ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>> nodes) {
   const tavrel_core::SharedLiveGraph& graph = main_graph->graph;
   const std::vector<NodeId> ids = graph->write()->take_changed_ids();
   if (ids.empty()) return;
 
-  // The first entity of each changed id, in one pass over the nodes (the ids are sorted).
-  std::vector<std::optional<ecs::Entity>> entities(ids.size());
-  for (auto [entity, id, state, thumbnail_state] : nodes) {
-    const auto it = std::lower_bound(ids.begin(), ids.end(), id.id);
-    if (it == ids.end() || *it != id.id) continue;
-    auto& slot = entities[static_cast<std::size_t>(it - ids.begin())];
-    if (!slot) slot = entity;
-  }
-
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const NodeId id = ids[i];
+  for (const NodeId id : ids) {
     spdlog::info("{} changed {{", debug_text(id));
-    if (entities[i]) {
-      const ecs::Entity entity = *entities[i];
+    std::optional<ecs::Entity> shown;
+    if (const auto found = index->entities.find(id); found != index->entities.end()) {
+      if (auto item = nodes.get(found->second); item && std::get<1>(*item).id == id) shown = found->second;
+    }
+    if (shown) {
+      const ecs::Entity entity = *shown;
       const bool present = graph->read()->has_node(id).has_value();
       if (!present) {
         spdlog::info("Removing the node");
+        index.get_mut().entities.erase(id);
         commands.entity(entity).despawn_recursive();
       } else if (const tavrel_core::Result<NodeState> state = graph->read()->node_state(id); !state) {
         spdlog::error("Tried updating the state of a node that doesn't exist in the graph: {}", id.value);
@@ -216,6 +218,7 @@ void sync_graph(
 }
 
 void SyncGraphPlugin::build(ecs::App& app) const {
+  app.init_resource<NodeEntities>();
   app.add_startup_system(ecs::SystemConfig(setup).named("sync_graph::setup"));
   app.add_system_set(
       phase_set(SystemPhase::Apply).with_system(ecs::SystemConfig(sync_graph).named("sync_graph::sync_graph")));

@@ -238,6 +238,24 @@ TEST(SyncGraph, RemoveGuiNodeTakesTheTreeAtOnceAndTheNextFrameOnlyBracketsTheId)
   EXPECT_EQ(lines_for(editor, id), (std::vector<std::string>{debug_text(id) + " changed {", "}"}));
 }
 
+TEST(SyncGraph, EachNodeEntityIsFoundByItsIdUntilItGoes) {
+  EditorFixture editor;
+  const ecs::Entity removed = editor.spawn_node(NodeType::Value{1.0f}, {0, 0});
+  const ecs::Entity dropped = editor.spawn_node(NodeType::Value{2.0f}, {300, 0});
+  const tavrel_core::NodeId removed_id = editor.node_id(removed);
+  const tavrel_core::NodeId dropped_id = editor.node_id(dropped);
+  EXPECT_EQ(node_entity(editor.world(), removed_id), removed);
+  EXPECT_EQ(node_entity(editor.world(), dropped_id), dropped);
+  EXPECT_EQ(node_entity(editor.world(), tavrel_core::NodeId{999}), std::nullopt);
+  editor.step();
+  remove_gui_node(editor.world(), removed_id);
+  ASSERT_TRUE(editor.main_graph()->write()->remove_node(dropped_id));
+  editor.step();
+  EXPECT_EQ(node_entity(editor.world(), removed_id), std::nullopt);
+  EXPECT_EQ(node_entity(editor.world(), dropped_id), std::nullopt);
+  EXPECT_TRUE(editor.world().resource<NodeEntities>()->get().entities.empty());
+}
+
 TEST(SyncGraph, BrokenInvariantsOfSpawnAndRemoveStopTheProgram) {
   EditorFixture editor;
   const ecs::Entity node = editor.spawn_node(NodeType::Value{1.0f}, {0, 0});

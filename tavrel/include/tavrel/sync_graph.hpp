@@ -3,7 +3,9 @@
 // thumbnail and slot children, and edge sprites between slots. The core never calls the
 // editor: `sync_graph` drains the graph's changed ids once a frame and mirrors them.
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "ecs/app.hpp"
 #include "ecs/commands.hpp"
@@ -65,6 +67,15 @@ struct EdgeGeometry {
 };
 EdgeGeometry edge_geometry(ecs::Vec2 start, ecs::Vec2 end);
 
+// Which entity shows each node of the main live graph: kept by `spawn_gui_node`,
+// `remove_gui_node` and `sync_graph`, so that no lookup scans the node entities.
+struct NodeEntities {
+  std::unordered_map<tavrel_core::NodeId, ecs::Entity> entities;
+};
+
+// The entity that shows the node, if it is still there.
+std::optional<ecs::Entity> node_entity(const ecs::World& world, tavrel_core::NodeId node_id);
+
 // The bundles: each spawns its components at once. The sprite part is a transform, its global
 // transform, the sprite and its visibility; `parent` is applied to the global transform so
 // that it is right before the next propagation.
@@ -86,7 +97,7 @@ void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> proc
 
 // Every frame: the changed ids' states onto their entities, thumbnail states with them, and
 // the trees of nodes gone from the graph despawned.
-void sync_graph(ecs::Commands commands, ecs::Res<shared::MainLiveGraph> main_graph,
+void sync_graph(ecs::Commands commands, ecs::Res<shared::MainLiveGraph> main_graph, ecs::ResMut<NodeEntities> index,
                 ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<shared::NodeStateComponent>,
                            ecs::Mut<thumbnail::ThumbnailState>>
                     nodes);

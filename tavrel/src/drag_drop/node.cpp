@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,12 +20,12 @@ std::string MoveNodeUndo::debug_text() const {
 namespace {
 
 void move_to(ecs::World& world, NodeId node_id, ecs::Vec2 at) {
-  for (auto [id, transform] : world.query<const shared::NodeIdComponent&, ecs::Mut<ecs::Transform>>()) {
-    if (id.id != node_id) continue;
-    ecs::Transform& t = transform.get_mut();
-    t.translation.x = at.x;
-    t.translation.y = at.y;
-    break;
+  if (const std::optional<ecs::Entity> node = sync_graph::node_entity(world, node_id)) {
+    if (auto found = world.query<ecs::Mut<ecs::Transform>>().get(*node)) {
+      ecs::Transform& t = std::get<0>(*found).get_mut();
+      t.translation.x = at.x;
+      t.translation.y = at.y;
+    }
   }
   update_node_edges(world, node_id);
 }
@@ -43,15 +44,15 @@ void MoveNodeUndo::forward(ecs::World& world, undo::UndoCommandManager&) { move_
 void MoveNodeUndo::backward(ecs::World& world, undo::UndoCommandManager&) { move_to(world, node_id, from); }
 
 void update_node_edges(ecs::World& world, NodeId node_id) {
-  for (auto [id, transform, children] :
-       world.query<const shared::NodeIdComponent&, const ecs::Transform&, ecs::Option<const ecs::Children&>>()) {
-    if (id.id != node_id) continue;
-    SlotTransforms slots = world.query<const sync_graph::Slot&, const ecs::Transform&>();
-    EdgeSprites edges = world.query<ecs::Mut<sync_graph::Edge>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
-                                    ecs::Without<shared::NodeIdComponent>>();
-    relay_node_edges(node_id, transform.translation.truncate(), children, slots, edges);
-    return;
-  }
+  const std::optional<ecs::Entity> node = sync_graph::node_entity(world, node_id);
+  if (!node) return;
+  auto found = world.query<const ecs::Transform&, ecs::Option<const ecs::Children&>>().get(*node);
+  if (!found) return;
+  auto [transform, children] = *found;
+  SlotTransforms slots = world.query<const sync_graph::Slot&, const ecs::Transform&>();
+  EdgeSprites edges = world.query<ecs::Mut<sync_graph::Edge>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
+                                  ecs::Without<shared::NodeIdComponent>>();
+  relay_node_edges(node_id, transform.translation.truncate(), children, slots, edges);
 }
 
 void grab_node_setup(ecs::Commands commands, ecs::State<ToolState> tool_state,

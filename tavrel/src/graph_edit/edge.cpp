@@ -1,6 +1,8 @@
 #include "tavrel/graph_edit/edge.hpp"
 
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -91,10 +93,10 @@ void remove_gui_edge(ecs::World& world, const Edge& edge) {
   }
   for (const ecs::Entity sprite : sprites) {
     world.despawn_recursive(sprite);
-    for (auto [node, state] : world.query<const shared::NodeIdComponent&, ecs::Mut<thumbnail::ThumbnailState>>()) {
-      if (node.id != edge.input_id) continue;
-      state.set(thumbnail::ThumbnailState::Missing);
-      break;
+    if (const std::optional<ecs::Entity> input = sync_graph::node_entity(world, edge.input_id)) {
+      if (auto node = world.query<ecs::Mut<thumbnail::ThumbnailState>>().get(*input)) {
+        std::get<0>(*node).set(thumbnail::ThumbnailState::Missing);
+      }
     }
     spdlog::info("removed gui edge: {}", ecs::debug_text(sprite));
   }

@@ -10,16 +10,16 @@
 #include "ecs/query.hpp"
 #include "ecs/world.hpp"
 #include "tavrel/shared.hpp"
+#include "tavrel/sync_graph.hpp"
 
 namespace tavrel::mouse_interaction {
 
-// The first node entity of `id`, in spawn order, whose marker is `marked` or not.
+// The node entity of `id` when its marker is `marked` or not.
 template <class Marker>
 std::optional<ecs::Entity> first_node(ecs::World& world, tavrel_core::NodeId id, bool marked) {
-  for (auto [entity, node] : world.query<ecs::Entity, const shared::NodeIdComponent&>()) {
-    if (node.id == id && world.has<Marker>(entity) == marked) return entity;
-  }
-  return std::nullopt;
+  const std::optional<ecs::Entity> entity = sync_graph::node_entity(world, id);
+  if (!entity || world.has<Marker>(*entity) != marked) return std::nullopt;
+  return entity;
 }
 
 // Puts the marker on (or takes it off) the first node entity of `id` that is not yet so;

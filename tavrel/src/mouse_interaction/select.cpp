@@ -1,7 +1,7 @@
 #include "tavrel/mouse_interaction/select.hpp"
 
-#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "mouse_interaction/node_marker.hpp"
 #include "tavrel/mouse_interaction/active.hpp"
@@ -60,8 +60,9 @@ std::string ReplaceSelection::debug_text() const {
 }
 
 void ReplaceSelection::forward(ecs::World& world, UndoCommandManager& manager) {
+  const std::unordered_set<NodeId> listed_ids(node_ids.begin(), node_ids.end());
   for (auto [entity, node] : world.query<ecs::Entity, const shared::NodeIdComponent&>()) {
-    const bool listed = std::find(node_ids.begin(), node_ids.end(), node.id) != node_ids.end();
+    const bool listed = listed_ids.contains(node.id);
     const bool selected = world.has<Selected>(entity);
     if (listed && !selected) {
       manager.push_front(std::make_unique<SelectNodeOnly>(node.id));
