@@ -10,6 +10,20 @@ void SystemRunner::warn_skipped() {
   spdlog::warn("System {} skipped: a resource, event type or state it needs is missing", name_);
 }
 
+std::string system_name(std::string_view written) {
+  std::string name;
+  name.reserve(written.size());
+  while (true) {
+    const std::size_t end = written.find("::");
+    std::string_view part = written.substr(0, end);
+    if (part.size() > 1 && part.back() == '_') part.remove_suffix(1);
+    name += part;
+    if (end == std::string_view::npos) return name;
+    name += "::";
+    written.remove_prefix(end + 2);
+  }
+}
+
 std::vector<SystemConfig> SystemSet::configs() const {
   std::vector<SystemConfig> out;
   for (SystemConfig config : members_) {

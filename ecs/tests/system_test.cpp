@@ -8,6 +8,12 @@
 
 #include "ecs/app.hpp"
 
+namespace tools::export_ {
+void export_(ecs::World&) {}
+void pan() {}
+void zoom() {}
+}  // namespace tools::export_
+
 namespace {
 
 struct Key {
@@ -104,6 +110,29 @@ TEST(System, StatesReachableFromTheWorld) {
   ASSERT_TRUE(ecs::state<Mode>(app.world())->replace(Mode::On));
   app.update();
   EXPECT_EQ(ecs::state<Mode>(app.world())->current(), Mode::On);
+}
+
+// A system registered through the macros is named after its function as written, keyword
+// underscores dropped; a chained one keeps its own name.
+TEST(System, NamesFollowTheFunctionsTheyRun) {
+  const struct {
+    const char* written;
+    const char* name;
+  } cases[] = {
+      {"pan", "pan"},
+      {"camera::mouse_pan", "camera::mouse_pan"},
+      {"export_::export_", "export::export"},
+      {"export_outputs::export_", "export_outputs::export"},
+      {"undo::undo_redo_tool::setup", "undo::undo_redo_tool::setup"},
+      {"a__::_", "a_::_"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ecs::system_name(c.written), c.name) << c.written;
+
+  const ecs::SystemConfig config = ECS_SYSTEM(tools::export_::pan).chain(ECS_SYSTEM(tools::export_::zoom));
+  ASSERT_EQ(config.runners().size(), 2u);
+  EXPECT_EQ(config.runners()[0]->name(), "tools::export::pan");
+  EXPECT_EQ(config.runners()[1]->name(), "tools::export::zoom");
+  EXPECT_EQ(ECS_EXCLUSIVE_SYSTEM(tools::export_::export_)->name(), "tools::export::export");
 }
 
 }  // namespace

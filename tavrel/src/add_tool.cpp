@@ -144,12 +144,12 @@ void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<share
 }
 
 void AddToolPlugin::build(ecs::App& app) const {
-  app.add_startup_system(ecs::system(setup).named("add_tool::setup"));
+  app.add_startup_system(ECS_SYSTEM(add_tool::setup));
   app.add_system_set(
       phase_set(SystemPhase::Setup)
           .with_system(
-              ecs::system(add_tool_instructions).named("add_tool::add_tool_instructions").on_enter(ToolState::Add))
-          .with_system(ecs::system(add_update).named("add_tool::add_update").on_update(ToolState::Add)));
+              ECS_SYSTEM(add_tool::add_tool_instructions).on_enter(ToolState::Add))
+          .with_system(ECS_SYSTEM(add_tool::add_update).on_update(ToolState::Add)));
 }
 
 }  // namespace tavrel::add_tool

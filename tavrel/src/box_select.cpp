@@ -72,10 +72,10 @@ void BoxSelectPlugin::build(ecs::App& app) const {
   app.add_system_set(
       phase_set(SystemPhase::Update)
           .with_system(
-              ecs::system(box_select_setup).named("box_select::box_select_setup").on_enter(ToolState::BoxSelect))
-          .with_system(ecs::system(box_select).named("box_select::box_select").on_update(ToolState::BoxSelect))
+              ECS_SYSTEM(box_select::box_select_setup).on_enter(ToolState::BoxSelect))
+          .with_system(ECS_SYSTEM(box_select::box_select).on_update(ToolState::BoxSelect))
           .with_system(
-              ecs::system(box_select_cleanup).named("box_select::box_select_cleanup").on_exit(ToolState::BoxSelect)));
+              ECS_SYSTEM(box_select::box_select_cleanup).on_exit(ToolState::BoxSelect)));
 }
 
 }  // namespace tavrel::box_select

@@ -50,11 +50,11 @@ void mouse_pan(ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace>
 
 void CameraPlugin::build(ecs::App& app) const {
   app.add_state(FirstPersonState::Off);
-  app.add_startup_system(ecs::system(setup).named("camera::setup"));
+  app.add_startup_system(ECS_SYSTEM(camera::setup));
   app.add_system_set(phase_set(SystemPhase::Setup)
                          .on_update(FirstPersonState::Off)
-                         .with_system(ecs::system(first_person_off_update).named("camera::first_person_off_update"))
-                         .with_system(ecs::system(mouse_pan).named("camera::mouse_pan")));
+                         .with_system(ECS_SYSTEM(camera::first_person_off_update))
+                         .with_system(ECS_SYSTEM(camera::mouse_pan)));
 }
 
 }  // namespace tavrel::camera

@@ -38,7 +38,7 @@ void DeleteSelected::forward(ecs::World& world, undo::UndoCommandManager& manage
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
 
 void DeleteToolPlugin::build(ecs::App& app) const {
-  app.add_startup_system(ecs::system(setup).named("delete_tool::setup"));
+  app.add_startup_system(ECS_SYSTEM(delete_tool::setup));
 }
 
 }  // namespace tavrel::delete_tool

@@ -79,10 +79,10 @@ void export_(ecs::Res<shared::MainLiveGraph> main_graph, ecs::Res<shell::DialogS
 }
 
 void ExportPlugin::build(ecs::App& app) const {
-  app.add_startup_system(ecs::system(setup).named("export::setup").in_ambiguity_set(AmbiguitySet{}));
+  app.add_startup_system(ECS_SYSTEM(export_::setup).in_ambiguity_set(AmbiguitySet{}));
   app.add_system_set(phase_set(SystemPhase::Apply)
                          .on_enter(ToolState::Export)
-                         .with_system(ecs::system(export_).named("export::export")));
+                         .with_system(ECS_SYSTEM(export_::export_)));
 }
 
 }  // namespace tavrel::export_

@@ -143,18 +143,18 @@ void export_as(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instruc
 void ExportOutputsPlugin::build(ecs::App& app) const {
   app.insert_resource(ExportPath{});
   app.insert_resource(WaitedFrame{});
-  app.add_startup_system(ecs::system(setup).named("export_outputs::setup").in_ambiguity_set(AmbiguitySet{}));
+  app.add_startup_system(ECS_SYSTEM(export_outputs::setup).in_ambiguity_set(AmbiguitySet{}));
   // No phase of their own: placed after Setup, as every such set of the editor.
   app.add_system_set(ecs::SystemSet()
                          .after(SystemPhase::Setup)
                          .in_ambiguity_set(AmbiguitySet{})
                          .on_update(ToolState::ExportOutputs(true))
-                         .with_system(ecs::system(export_as).named("export_outputs::export_as")));
+                         .with_system(ECS_SYSTEM(export_outputs::export_as)));
   app.add_system_set(ecs::SystemSet()
                          .after(SystemPhase::Setup)
                          .in_ambiguity_set(AmbiguitySet{})
                          .on_update(ToolState::ExportOutputs(false))
-                         .with_system(ecs::system(export_).named("export_outputs::export")));
+                         .with_system(ECS_SYSTEM(export_outputs::export_)));
 }
 
 }  // namespace tavrel::export_outputs

@@ -96,8 +96,8 @@ void HotkeysPlugin::build(ecs::App& app) const {
   app.add_system_set(
       phase_set(SystemPhase::Input)
           .with_system(
-              ecs::system(focus_change).named("hotkeys::focus_change").chain(hotkeys).named("hotkeys::hotkeys")));
-  app.add_system_to_stage(ecs::Stage::PostUpdate, ecs::system(quit_hotkey).named("hotkeys::quit_hotkey"));
+              ECS_SYSTEM(hotkeys::focus_change).chain(ECS_SYSTEM(hotkeys::hotkeys))));
+  app.add_system_to_stage(ecs::Stage::PostUpdate, ECS_SYSTEM(hotkeys::quit_hotkey));
 }
 
 }  // namespace tavrel::hotkeys

@@ -34,7 +34,7 @@ void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace,
 void HoverablePlugin::build(ecs::App& app) const {
   app.add_system_set(phase_set(SystemPhase::Update)
                          .on_update(ToolState::None)
-                         .with_system(ecs::system(hoverable).named("hoverable::hoverable")));
+                         .with_system(ECS_SYSTEM(hoverable::hoverable)));
 }
 
 }  // namespace tavrel::hoverable

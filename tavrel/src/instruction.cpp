@@ -33,9 +33,9 @@ void update_instructions(ecs::Res<Instructions> instructions, ecs::Res<ToolList>
 void InstructionPlugin::build(ecs::App& app) const {
   app.init_resource<ToolList>();
   app.init_resource<Instructions>();
-  app.add_startup_system(ecs::system(setup).named("instruction::setup"));
+  app.add_startup_system(ECS_SYSTEM(instruction::setup));
   app.add_system_set(phase_set(SystemPhase::Apply)
-                         .with_system(ecs::system(update_instructions).named("instruction::update_instructions")));
+                         .with_system(ECS_SYSTEM(instruction::update_instructions)));
 }
 
 }  // namespace tavrel::instruction

@@ -46,14 +46,12 @@ void state_materials(
 }
 
 void NodeStatePlugin::build(ecs::App& app) const {
-  app.add_startup_system(ecs::system(setup).named("node_state::setup"));
+  app.add_startup_system(ECS_SYSTEM(node_state::setup));
   app.add_system_set(ecs::SystemSet()
                          .after(SystemPhase::Apply)
                          .in_ambiguity_set(AmbiguitySet{})
-                         .with_system(ecs::system(add_state_image)
-                                          .named("node_state::add_state_image")
-                                          .chain(state_materials)
-                                          .named("node_state::state_materials")));
+                         .with_system(ECS_SYSTEM(node_state::add_state_image)
+                                          .chain(ECS_SYSTEM(node_state::state_materials))));
 }
 
 }  // namespace tavrel::node_state

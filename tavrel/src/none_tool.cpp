@@ -14,8 +14,8 @@ void reset_input(ecs::ResMut<ScanCodeInput> input) { input.get_mut().clear_just(
 void NoneToolPlugin::build(ecs::App& app) const {
   app.add_system_set(phase_set(SystemPhase::Update)
                          .on_enter(ToolState::None)
-                         .with_system(ecs::system(restore_instructions).named("none_tool::restore_instructions"))
-                         .with_system(ecs::system(reset_input).named("none_tool::reset_input")));
+                         .with_system(ECS_SYSTEM(none_tool::restore_instructions))
+                         .with_system(ECS_SYSTEM(none_tool::reset_input)));
 }
 
 }  // namespace tavrel::none_tool

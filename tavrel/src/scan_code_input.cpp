@@ -114,7 +114,7 @@ void scan_code_grab_input(ecs::EventReader<shell::KeyboardInput> events, ecs::Re
 void ScanCodeInputPlugin::build(ecs::App& app) const {
   app.init_resource<ScanCodeInput>();
   app.add_system_to_stage(ecs::Stage::PreUpdate,
-                          ecs::system(scan_code_grab_input).named("scan_code_input::scan_code_grab_input"));
+                          ECS_SYSTEM(scan_code_input::scan_code_grab_input));
 }
 
 }  // namespace tavrel::scan_code_input

@@ -219,9 +219,9 @@ void sync_graph(
 
 void SyncGraphPlugin::build(ecs::App& app) const {
   app.init_resource<NodeEntities>();
-  app.add_startup_system(ecs::SystemConfig(setup).named("sync_graph::setup"));
+  app.add_startup_system(ECS_SYSTEM(sync_graph::setup));
   app.add_system_set(
-      phase_set(SystemPhase::Apply).with_system(ecs::SystemConfig(sync_graph).named("sync_graph::sync_graph")));
+      phase_set(SystemPhase::Apply).with_system(ECS_SYSTEM(sync_graph::sync_graph)));
 }
 
 }  // namespace tavrel::sync_graph

@@ -140,10 +140,8 @@ void ThumbnailPlugin::build(ecs::App& app) const {
   // The poll first: a graph made this frame is inserted by a deferred command and polled from
   // the next frame on.
   app.add_system_set(phase_set(SystemPhase::Apply)
-                         .with_system(ecs::SystemConfig(get_thumbnail_loop)
-                                          .named("thumbnail::get_thumbnail_loop")
-                                          .chain(thumbnail_state_changed)
-                                          .named("thumbnail::thumbnail_state_changed")));
+                         .with_system(ECS_SYSTEM(thumbnail::get_thumbnail_loop)
+                                          .chain(ECS_SYSTEM(thumbnail::thumbnail_state_changed))));
 }
 
 }  // namespace tavrel::thumbnail

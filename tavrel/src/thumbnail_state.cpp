@@ -50,14 +50,12 @@ void state_images(ecs::Res<StateImages> images,
 }
 
 void ThumbnailStatePlugin::build(ecs::App& app) const {
-  app.add_startup_system(ecs::system(setup).named("thumbnail_state::setup"));
+  app.add_startup_system(ECS_SYSTEM(thumbnail_state::setup));
   app.add_system_set(ecs::SystemSet()
                          .after(SystemPhase::Apply)
                          .in_ambiguity_set(AmbiguitySet{})
-                         .with_system(ecs::system(add_state_image)
-                                          .named("thumbnail_state::add_state_image")
-                                          .chain(state_images)
-                                          .named("thumbnail_state::state_images")));
+                         .with_system(ECS_SYSTEM(thumbnail_state::add_state_image)
+                                          .chain(ECS_SYSTEM(thumbnail_state::state_images))));
 }
 
 }  // namespace tavrel::thumbnail_state

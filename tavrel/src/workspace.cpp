@@ -64,7 +64,7 @@ void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<sh
 void WorkspacePlugin::build(ecs::App& app) const {
   app.init_resource<Workspace>();
   // The shell feeds the frame's input before any stage runs.
-  app.add_system_to_stage(ecs::Stage::PreUpdate, ecs::system(workspace).named("workspace::workspace"));
+  app.add_system_to_stage(ecs::Stage::PreUpdate, ECS_SYSTEM(workspace::workspace));
 }
 
 }  // namespace tavrel::workspace

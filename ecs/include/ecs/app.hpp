@@ -97,6 +97,10 @@ class App {
     schedule_.add_exclusive_system(stage, make_exclusive_system(std::move(f), std::move(name)));
     return *this;
   }
+  App& add_exclusive_system(Stage stage, std::shared_ptr<SystemRunner> runner) {
+    schedule_.add_exclusive_system(stage, std::move(runner));
+    return *this;
+  }
 
   // One frame; the first call runs the start-up stage before it.
   void update();

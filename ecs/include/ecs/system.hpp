@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -263,8 +264,14 @@ class SystemConfig {
     return *this;
   }
   template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, SystemConfig>)
   SystemConfig& chain(F next) {
     runners_.push_back(make_system(std::move(next)));
+    return *this;
+  }
+  // Chains the other unit's systems; its labels, ordering and gate are not taken.
+  SystemConfig& chain(SystemConfig next) {
+    runners_.insert(runners_.end(), next.runners_.begin(), next.runners_.end());
     return *this;
   }
   template <StateValue S>
@@ -305,6 +312,22 @@ template <class F>
 SystemConfig system(F f) {
   return SystemConfig(std::move(f));
 }
+
+// The name a system registered through `ECS_SYSTEM` gets: the function's name as written,
+// with the trailing underscore of each part (a name kept clear of a keyword) dropped, so that
+// "export_::export_" names "export::export".
+std::string system_name(std::string_view written);
+
+}  // namespace ecs
+
+// A system named after the function it runs, so that the name is never typed apart from the
+// function: `ECS_SYSTEM(camera::mouse_pan)` is `ecs::system(camera::mouse_pan)` named
+// "camera::mouse_pan".
+#define ECS_SYSTEM(fn) ::ecs::system(fn).named(::ecs::system_name(#fn))
+// The same for an exclusive system, `fn(World&)`.
+#define ECS_EXCLUSIVE_SYSTEM(fn) ::ecs::make_exclusive_system(fn, ::ecs::system_name(#fn))
+
+namespace ecs {
 
 // Systems sharing labels, ordering and a gate; a member's own gate wins over the set's.
 class SystemSet {

@@ -8,14 +8,12 @@ void DragDropPlugin::build(ecs::App& app) const {
   const ToolState grab_node = ToolState::Grab(GrabToolType::Node);
   ecs::SystemSet nodes;
   nodes.after(SystemPhase::Setup).in_ambiguity_set(AmbiguitySet{});
-  nodes.with_system(ecs::system(node::grab_node_setup).named("drag_drop::node::grab_node_setup").on_enter(grab_node))
-      .with_system(ecs::system(node::grab_node_update)
-                       .named("drag_drop::node::grab_node_update")
-                       .chain(node::grab_node_update_edge)
-                       .named("drag_drop::node::grab_node_update_edge")
+  nodes.with_system(ECS_SYSTEM(drag_drop::node::grab_node_setup).on_enter(grab_node))
+      .with_system(ECS_SYSTEM(drag_drop::node::grab_node_update)
+                       .chain(ECS_SYSTEM(drag_drop::node::grab_node_update_edge))
                        .on_update(grab_node))
       .with_system(
-          ecs::SystemConfig(ecs::make_exclusive_system(node::grab_node_cleanup, "drag_drop::node::grab_node_cleanup"))
+          ecs::SystemConfig(ECS_EXCLUSIVE_SYSTEM(drag_drop::node::grab_node_cleanup))
               .on_exit(grab_node));
   app.add_system_set(std::move(nodes));
 
@@ -24,9 +22,9 @@ void DragDropPlugin::build(ecs::App& app) const {
   edges.after(SystemPhase::Setup).in_ambiguity_set(AmbiguitySet{});
   edges
       .with_system(
-          ecs::system(edge::grab_tool_slot_setup).named("drag_drop::edge::grab_tool_slot_setup").on_enter(grab_slot))
-      .with_system(ecs::system(edge::grab_edge_update).named("drag_drop::edge::grab_edge_update").on_update(grab_slot))
-      .with_system(ecs::system(edge::grab_edge_cleanup).named("drag_drop::edge::grab_edge_cleanup").on_exit(grab_slot));
+          ECS_SYSTEM(drag_drop::edge::grab_tool_slot_setup).on_enter(grab_slot))
+      .with_system(ECS_SYSTEM(drag_drop::edge::grab_edge_update).on_update(grab_slot))
+      .with_system(ECS_SYSTEM(drag_drop::edge::grab_edge_cleanup).on_exit(grab_slot));
   app.add_system_set(std::move(edges));
 }
 

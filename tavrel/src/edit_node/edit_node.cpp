@@ -265,33 +265,27 @@ void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<
 void EditNodePlugin::build(ecs::App& app) const {
   app.add_state(EditState::None);
   app.insert_resource(std::optional<EditTarget>{});
-  app.add_startup_system(ecs::system(setup).named("edit_node::setup"));
+  app.add_startup_system(ECS_SYSTEM(edit_node::setup));
   app.add_system_set(
       phase_set(SystemPhase::Update)
-          .with_system(ecs::system(tool_enter).named("edit_node::tool_enter").on_enter(ToolState::EditNode))
-          .with_system(ecs::system(tool_exit).named("edit_node::tool_exit").on_exit(ToolState::EditNode))
-          .with_system(ecs::system(edit_exit).named("edit_node::edit_exit").on_enter(EditState::Outer))
-          .with_system(ecs::system(tool_update).named("edit_node::tool_update").on_update(EditState::Outer))
-          .with_system(ecs::system(edit).named("edit_node::edit").on_update(EditState::Inner))
-          .with_system(ecs::system(size::edit_specific_size_enter)
-                           .named("edit_node::size::edit_specific_size_enter")
+          .with_system(ECS_SYSTEM(edit_node::tool_enter).on_enter(ToolState::EditNode))
+          .with_system(ECS_SYSTEM(edit_node::tool_exit).on_exit(ToolState::EditNode))
+          .with_system(ECS_SYSTEM(edit_node::edit_exit).on_enter(EditState::Outer))
+          .with_system(ECS_SYSTEM(edit_node::tool_update).on_update(EditState::Outer))
+          .with_system(ECS_SYSTEM(edit_node::edit).on_update(EditState::Inner))
+          .with_system(ECS_SYSTEM(edit_node::size::edit_specific_size_enter)
                            .on_enter(EditState::Size))
-          .with_system(field_update_system(EditState::Size, size::edit_specific_size_update)
-                           .named("edit_node::size::edit_specific_size_update"))
-          .with_system(ecs::system(slot::edit_specific_slot_enter)
-                           .named("edit_node::slot::edit_specific_slot_enter")
+          .with_system(field_update_system(EditState::Size, ECS_SYSTEM(edit_node::size::edit_specific_size_update)))
+          .with_system(ECS_SYSTEM(edit_node::slot::edit_specific_slot_enter)
                            .on_enter(EditState::Slot))
-          .with_system(field_update_system(EditState::Slot, slot::edit_specific_slot_update)
-                           .named("edit_node::slot::edit_specific_slot_update"))
-          .with_system(ecs::system(value::edit_value_enter)
-                           .named("edit_node::value::edit_value_enter")
+          .with_system(field_update_system(EditState::Slot, ECS_SYSTEM(edit_node::slot::edit_specific_slot_update)))
+          .with_system(ECS_SYSTEM(edit_node::value::edit_value_enter)
                            .on_enter(EditState::Value))
-          .with_system(field_update_system(EditState::Value, value::edit_value_update)
-                           .named("edit_node::value::edit_value_update"))
+          .with_system(field_update_system(EditState::Value, ECS_SYSTEM(edit_node::value::edit_value_update)))
           .with_system(
-              ecs::system(name::edit_name_enter).named("edit_node::name::edit_name_enter").on_enter(EditState::Name))
+              ECS_SYSTEM(edit_node::name::edit_name_enter).on_enter(EditState::Name))
           .with_system(
-              field_update_system(EditState::Name, name::edit_name_update).named("edit_node::name::edit_name_update")));
+              field_update_system(EditState::Name, ECS_SYSTEM(edit_node::name::edit_name_update))));
 }
 
 }  // namespace tavrel::edit_node

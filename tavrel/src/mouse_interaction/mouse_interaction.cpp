@@ -77,7 +77,7 @@ void mouse_interaction(ecs::Commands commands, ecs::State<ToolState> tool_state,
 void MouseInteractionPlugin::build(ecs::App& app) const {
   app.add_system_set(phase_set(SystemPhase::Setup)
                          .on_update(ToolState::None)
-                         .with_system(ecs::system(mouse_interaction).named("mouse_interaction::mouse_interaction")));
+                         .with_system(ECS_SYSTEM(mouse_interaction::mouse_interaction)));
 }
 
 }  // namespace tavrel::mouse_interaction

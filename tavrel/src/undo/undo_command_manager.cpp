@@ -101,7 +101,7 @@ void apply_commands(ecs::World& world) {
 
 void UndoCommandManagerPlugin::build(ecs::App& app) const {
   app.init_resource<UndoCommandManager>();
-  app.add_exclusive_system(ecs::Stage::Update, apply_commands, "undo::undo_command_manager::apply_commands");
+  app.add_exclusive_system(ecs::Stage::Update, ECS_EXCLUSIVE_SYSTEM(undo::undo_command_manager::apply_commands));
 }
 
 }  // namespace undo_command_manager

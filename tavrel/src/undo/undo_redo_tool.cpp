@@ -53,13 +53,13 @@ void redo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_st
 }
 
 void UndoRedoToolPlugin::build(ecs::App& app) const {
-  app.add_startup_system(ecs::system(setup).named("undo::undo_redo_tool::setup").in_ambiguity_set(AmbiguitySet{}));
+  app.add_startup_system(ECS_SYSTEM(undo::undo_redo_tool::setup).in_ambiguity_set(AmbiguitySet{}));
   app.add_system_set(phase_set(SystemPhase::Update)
                          .on_update(ToolState::Undo)
-                         .with_system(ecs::system(undo).named("undo::undo_redo_tool::undo")));
+                         .with_system(ECS_SYSTEM(undo::undo_redo_tool::undo)));
   app.add_system_set(phase_set(SystemPhase::Update)
                          .on_update(ToolState::Redo)
-                         .with_system(ecs::system(redo).named("undo::undo_redo_tool::redo")));
+                         .with_system(ECS_SYSTEM(undo::undo_redo_tool::redo)));
 }
 
 }  // namespace undo_redo_tool

@@ -44,12 +44,12 @@ void read_typed(TypedChars& chars, std::string& typed, const std::function<bool(
 std::string utf8(char32_t c);
 
 // A field's update system, run on entering its field and every frame while it is open.
-template <class F>
-ecs::SystemConfig field_update_system(EditState field, F f) {
-  return ecs::system(std::move(f)).gate([field](ecs::World& world, bool once_per_frame) {
+inline ecs::SystemConfig field_update_system(EditState field, ecs::SystemConfig system) {
+  system.gate([field](ecs::World& world, bool once_per_frame) {
     auto states = world.resource<ecs::StateMachine<EditState>>();
     return states && (states->get().entering(field) || states->get().updating(field, once_per_frame));
   });
+  return system;
 }
 
 }  // namespace tavrel::edit_node
