@@ -79,12 +79,18 @@ void MultiImportOffset::forward(ecs::World& world, undo::UndoCommandManager&) {
   }
 }
 
+namespace {
+
+// Start-up: the tool's line in the list shown while no tool is active.
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
 
+// Enter: the choices in the help text.
 void add_tool_instructions(ecs::ResMut<instruction::Instructions> instructions) {
   instructions.get_mut().sections[1] = kMenu;
 }
 
+// Update: the first typed choice of the frame queues its nodes and the commands that select,
+// place and hand them to the drag tool.
 void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<shared::MainLiveGraph> main_graph,
                 ecs::ResMut<undo::UndoCommandManager> manager, ecs::State<ToolState> tool_state,
                 std::optional<ecs::Res<shell::DialogService>> dialogs) {
@@ -142,6 +148,7 @@ void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<share
     return;
   }
 }
+}  // namespace
 
 void AddToolPlugin::build(ecs::App& app) const {
   app.add_startup_system(ECS_SYSTEM(add_tool::setup));

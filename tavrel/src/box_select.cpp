@@ -18,12 +18,23 @@ bool touches(ecs::Vec2 min, ecs::Vec2 max, ecs::Vec2 centre, ecs::Vec2 size) {
   return max.x >= left && right >= min.x && max.y >= bottom && top >= min.y;
 }
 
+namespace {
+
+// The rectangle's entity, and the nodes it may touch.
+using Boxes = ecs::Query<ecs::Mut<BoxSelect>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
+                         ecs::Without<shared::NodeIdComponent>>;
+using CandidateNodes = ecs::Query<const shared::NodeIdComponent&, const ecs::GlobalTransform&, const shell::Sprite&,
+                                  ecs::Option<const mouse_interaction::select::Selected&>>;
+
+// Enter: the rectangle, empty, at the origin.
 void box_select_setup(ecs::Commands commands) {
   commands.spawn(ecs::Transform{}, ecs::GlobalTransform{},
                  shell::Sprite{{}, shell::Color::rgba(0.0f, 1.0f, 0.0f, 0.3f), std::nullopt}, shell::Visibility{},
                  BoxSelect{});
 }
 
+// Update: the rectangle follows the cursor; the release queues the selection change and a
+// `Checkpoint`, and ends the tool.
 void box_select(ecs::Res<workspace::Workspace> workspace, ecs::ResMut<undo::UndoCommandManager> manager,
                 ecs::State<ToolState> tool_state, Boxes boxes, CandidateNodes nodes) {
   auto one = boxes.single();
@@ -64,9 +75,11 @@ void box_select(ecs::Res<workspace::Workspace> workspace, ecs::ResMut<undo::Undo
   sprite.get_mut().custom_size = shell::Vec2{rect.start.x - rect.end.x, rect.start.y - rect.end.y};
 }
 
+// Exit: the rectangle goes.
 void box_select_cleanup(ecs::Commands commands, ecs::Query<ecs::Entity, ecs::With<BoxSelect>> boxes) {
   for (auto [entity] : boxes) commands.entity(entity).despawn_recursive();
 }
+}  // namespace
 
 void BoxSelectPlugin::build(ecs::App& app) const {
   app.add_system_set(

@@ -9,6 +9,9 @@ namespace tavrel::camera {
 
 std::string debug_text(FirstPersonState state) { return state == FirstPersonState::On ? "On" : "Off"; }
 
+namespace {
+
+// Start-up: the camera with its children, the cursor entity, and the help line.
 void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets,
            ecs::ResMut<instruction::Instructions> instructions) {
   const ecs::Transform camera = shell::camera2d_transform();
@@ -26,6 +29,7 @@ void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets,
   instructions.get_mut().sections[0] = "`: First person - " + debug_text(FirstPersonState::Off) + "\n\n";
 }
 
+// The cursor entity to the world cursor.
 void first_person_off_update(ecs::Res<workspace::Workspace> workspace,
                              ecs::Query<ecs::Mut<ecs::Transform>, ecs::With<Cursor>> cursors) {
   for (auto [transform] : cursors) {
@@ -35,6 +39,7 @@ void first_person_off_update(ecs::Res<workspace::Workspace> workspace,
   }
 }
 
+// The middle button drags the workspace along with the mouse.
 void mouse_pan(ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace> workspace,
                ecs::Res<shell::Window> window,
                ecs::Query<ecs::Mut<ecs::Transform>, ecs::With<WorkspaceCamera>> cameras) {
@@ -47,6 +52,7 @@ void mouse_pan(ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace>
   t.translation.x -= workspace->cursor_delta.x * k;
   t.translation.y += workspace->cursor_delta.y * k;
 }
+}  // namespace
 
 void CameraPlugin::build(ecs::App& app) const {
   app.add_state(FirstPersonState::Off);

@@ -35,7 +35,10 @@ void DeleteSelected::forward(ecs::World& world, undo::UndoCommandManager& manage
   for (auto& removal : removals) manager.command_queue.push_front(std::move(removal));
 }
 
+namespace {
+
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
+}  // namespace
 
 void DeleteToolPlugin::build(ecs::App& app) const {
   app.add_startup_system(ECS_SYSTEM(delete_tool::setup));

@@ -15,8 +15,6 @@ namespace tavrel::export_ {
 using tavrel_core::LiveGraph;
 using tavrel_core::NodeId;
 
-void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
-
 std::filesystem::path with_default_extension(std::filesystem::path chosen) {
   if (chosen.extension().empty()) chosen += ".png";
   return chosen;
@@ -69,6 +67,12 @@ void export_node(const tavrel_core::SharedLiveGraph& graph, shell::Dialogs& dial
 
 }  // namespace
 
+namespace {
+
+void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
+
+// On entering `ToolState::Export`: for each selected node, waits until it is clean, asks for
+// a file and writes the node's image there; a failure skips that node only.
 void export_(ecs::Res<shared::MainLiveGraph> main_graph, ecs::Res<shell::DialogService> dialogs,
              ecs::Query<const shared::NodeIdComponent&, ecs::With<mouse_interaction::select::Selected>> selected,
              ecs::State<ToolState> tool_state) {
@@ -77,6 +81,7 @@ void export_(ecs::Res<shared::MainLiveGraph> main_graph, ecs::Res<shell::DialogS
   for (const NodeId id : ids) export_node(main_graph->graph, *dialogs->dialogs, id);
   (void)tool_state.replace(ToolState::None);
 }
+}  // namespace
 
 void ExportPlugin::build(ecs::App& app) const {
   app.add_startup_system(ECS_SYSTEM(export_::setup).in_ambiguity_set(AmbiguitySet{}));

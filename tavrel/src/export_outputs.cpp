@@ -15,8 +15,6 @@ namespace tavrel::export_outputs {
 using tavrel_core::LiveGraph;
 using tavrel_core::NodeId;
 
-void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
-
 bool usable_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -103,20 +101,12 @@ void write_outputs(const std::optional<std::filesystem::path>& folder, const tav
   for (const NodeId id : ids) write_output(graph, *folder, id, written);
 }
 
-void export_(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructions> instructions,
-             ecs::Res<ExportPath> export_path, ecs::Res<shared::MainLiveGraph> main_graph,
-             ecs::State<ToolState> tool_state) {
-  if (cancelled(tool_state)) return;
-  if (still_waiting(waited.get_mut(), instructions.get_mut())) return;
-  if (export_path->folder) {
-    write_outputs(export_path->folder, main_graph->graph);
-    (void)tool_state.replace(ToolState::None);
-  } else {
-    (void)tool_state.replace(ToolState::ExportOutputs(true));
-  }
-  waited.get_mut().frames = 0;
-}
+namespace {
 
+void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
+
+// While `ExportOutputs(true)`: after the waiting runs, forgets every key, asks for the folder,
+// remembers the answer and writes into it.
 void export_as(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructions> instructions,
                ecs::ResMut<ScanCodeInput> input, ecs::ResMut<ExportPath> export_path,
                ecs::Res<shell::DialogService> dialogs, ecs::Res<shared::MainLiveGraph> main_graph,
@@ -139,6 +129,23 @@ void export_as(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instruc
   (void)tool_state.replace(ToolState::None);
   waited.get_mut().frames = 0;
 }
+
+// While `ExportOutputs(false)`: after the waiting runs, writes into the remembered folder, or
+// asks for one when none is remembered.
+void export_(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructions> instructions,
+             ecs::Res<ExportPath> export_path, ecs::Res<shared::MainLiveGraph> main_graph,
+             ecs::State<ToolState> tool_state) {
+  if (cancelled(tool_state)) return;
+  if (still_waiting(waited.get_mut(), instructions.get_mut())) return;
+  if (export_path->folder) {
+    write_outputs(export_path->folder, main_graph->graph);
+    (void)tool_state.replace(ToolState::None);
+  } else {
+    (void)tool_state.replace(ToolState::ExportOutputs(true));
+  }
+  waited.get_mut().frames = 0;
+}
+}  // namespace
 
 void ExportOutputsPlugin::build(ecs::App& app) const {
   app.insert_resource(ExportPath{});

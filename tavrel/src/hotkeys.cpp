@@ -19,12 +19,6 @@ bool shift_held(const ScanCodeInput& input) {
 }
 bool alt_held(const ScanCodeInput& input) { return input.is_pressed(sc::kLeftAlt) || input.is_pressed(sc::kSecondAlt); }
 
-void focus_change(ecs::EventReader<shell::WindowFocused> focus, ecs::ResMut<ScanCodeInput> input) {
-  bool lost = false;
-  for (const auto& event : focus.read()) lost = lost || !event.focused;
-  if (lost) input.get_mut().clear_just();
-}
-
 namespace {
 
 // The tool a key requests with the held modifiers, if any.
@@ -52,6 +46,15 @@ std::optional<ToolState> tool_for(ScanCode code, const ScanCodeInput& input) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lost focus drops the keys pressed and released this frame; held keys stay.
+void focus_change(ecs::EventReader<shell::WindowFocused> focus, ecs::ResMut<ScanCodeInput> input) {
+  bool lost = false;
+  for (const auto& event : focus.read()) lost = lost || !event.focused;
+  if (lost) input.get_mut().clear_just();
+}
 
 void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse, ecs::State<ToolState> tool_state,
              ecs::State<camera::FirstPersonState> first_person, ecs::ResMut<undo::UndoCommandManager> manager) {
@@ -88,9 +91,11 @@ void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse
   }
 }
 
+// Post-update: Ctrl+Q ends the program, whatever the tool.
 void quit_hotkey(ecs::Res<ScanCodeInput> input, ecs::EventWriter<ecs::AppExit> exit) {
   if (ctrl_held(*input) && input->is_just_pressed(sc::kQ)) exit.send({});
 }
+}  // namespace
 
 void HotkeysPlugin::build(ecs::App& app) const {
   app.add_system_set(

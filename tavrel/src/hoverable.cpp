@@ -14,6 +14,11 @@ bool contains(ecs::Vec2 centre, ecs::Vec2 size, ecs::Vec2 point) {
          point.y < centre.y + half_h;
 }
 
+namespace {
+
+// Re-tests the hoverable entities (those being dragged aside) when the cursor moved, and in
+// a frame in which hoverable entities appeared: those spawn hovered, and must not stay so
+// away from the cursor.
 void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace,
                ecs::Query<ecs::Entity, const ecs::GlobalTransform&, const shell::Sprite&, ecs::With<Hoverable>,
                           ecs::Without<drag_drop::Dragged>>
@@ -30,6 +35,7 @@ void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace,
     }
   }
 }
+}  // namespace
 
 void HoverablePlugin::build(ecs::App& app) const {
   app.add_system_set(phase_set(SystemPhase::Update)

@@ -4,6 +4,9 @@
 
 namespace tavrel::instruction {
 
+namespace {
+
+// Start-up: the help text with an empty section 0 and the welcome text in section 1.
 void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets) {
   const shell::TextStyle style{assets.get_mut().load_font("fonts/FiraSans-Regular.ttf"), kFontSize,
                                shell::Color::white()};
@@ -12,6 +15,8 @@ void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets) {
                  InstructionMarker{});
 }
 
+// Copies `Instructions` into the help text when it changed since the last run (and was not
+// newly inserted, so the welcome text stays until the first change).
 void update_instructions(ecs::Res<Instructions> instructions, ecs::Res<ToolList> tool_list,
                          ecs::State<ToolState> tool_state,
                          ecs::Query<ecs::Mut<shell::UiText>, ecs::With<InstructionMarker>> texts) {
@@ -29,6 +34,7 @@ void update_instructions(ecs::Res<Instructions> instructions, ecs::Res<ToolList>
     text.sections[1].value = std::move(list);
   }
 }
+}  // namespace
 
 void InstructionPlugin::build(ecs::App& app) const {
   app.init_resource<ToolList>();

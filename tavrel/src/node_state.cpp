@@ -11,12 +11,15 @@ const shell::Handle<shell::Image>& StateImages::of(tavrel_core::NodeState state)
   return images[static_cast<std::size_t>(state)];
 }
 
+namespace {
+
 void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets) {
   StateImages images;
   for (std::size_t i = 0; i < images.images.size(); ++i) images.images[i] = assets.get_mut().load_image(kImagePaths[i]);
   commands.insert_resource(std::move(images));
 }
 
+// A badge for every node whose state component is new.
 void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
                      ecs::Query<ecs::Entity, const shared::NodeStateComponent&, ecs::Added<shared::NodeStateComponent>,
                                 ecs::Option<const ecs::GlobalTransform&>>
@@ -32,6 +35,7 @@ void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
   }
 }
 
+// The badge's image follows every change of the state component.
 void state_materials(
     ecs::Res<StateImages> images,
     ecs::Query<ecs::Entity, const shared::NodeStateComponent&, ecs::Changed<shared::NodeStateComponent>> nodes,
@@ -44,6 +48,7 @@ void state_materials(
     }
   }
 }
+}  // namespace
 
 void NodeStatePlugin::build(ecs::App& app) const {
   app.add_startup_system(ECS_SYSTEM(node_state::setup));

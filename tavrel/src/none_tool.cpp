@@ -5,11 +5,16 @@
 
 namespace tavrel::none_tool {
 
+namespace {
+
+// Empties `Instructions`, so the help text shows the hotkey list.
 void restore_instructions(ecs::ResMut<instruction::Instructions> instructions) {
   instructions.get_mut().sections.clear();
 }
 
+// Empties the just-pressed and just-released keys.
 void reset_input(ecs::ResMut<ScanCodeInput> input) { input.get_mut().clear_just(); }
+}  // namespace
 
 void NoneToolPlugin::build(ecs::App& app) const {
   app.add_system_set(phase_set(SystemPhase::Update)

@@ -92,6 +92,9 @@ std::optional<std::uint8_t> scan_code_to_digit(ScanCode code) {
   }
 }
 
+namespace {
+
+// Pre-update, every frame: the just-sets emptied, then this frame's key events applied.
 void scan_code_grab_input(ecs::EventReader<shell::KeyboardInput> events, ecs::ResMut<ScanCodeInput> input) {
   ScanCodeInput& keys = input.get_mut();
   keys.clear_just();
@@ -110,6 +113,7 @@ void scan_code_grab_input(ecs::EventReader<shell::KeyboardInput> events, ecs::Re
     }
   }
 }
+}  // namespace
 
 void ScanCodeInputPlugin::build(ecs::App& app) const {
   app.init_resource<ScanCodeInput>();

@@ -168,6 +168,10 @@ void remove_gui_node(ecs::World& world, NodeId node_id) {
   world.despawn_recursive(*entity);
 }
 
+namespace {
+
+// Start-up: the main live graph, auto-updating and keeping outputs, registered with the
+// processor and inserted as a resource.
 void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> processor,
            std::optional<ecs::Res<FatalHandler>> fatal_handler) {
   const tavrel_core::SharedLiveGraph graph =
@@ -182,6 +186,8 @@ void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> proc
   commands.insert_resource(MainLiveGraph{graph});
 }
 
+// Every frame: the changed ids' states onto their entities, thumbnail states with them, and
+// the trees of nodes gone from the graph despawned.
 void sync_graph(
     ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph, ecs::ResMut<NodeEntities> index,
     ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>> nodes) {
@@ -216,6 +222,7 @@ void sync_graph(
     spdlog::info("}");
   }
 }
+}  // namespace
 
 void SyncGraphPlugin::build(ecs::App& app) const {
   app.init_resource<NodeEntities>();

@@ -76,6 +76,9 @@ std::optional<shell::Image> finished_thumbnail(const SharedLiveGraph& graph) {
 
 }  // namespace
 
+namespace {
+
+// Polls the nodes' thumbnail graphs; a finished one sets the image, `Present`, and goes.
 void get_thumbnail_loop(ecs::ResMut<shell::AssetServer> assets, ecs::Commands commands,
                         ecs::Query<ecs::Mut<shell::Sprite>, ecs::With<Thumbnail>> thumbnails,
                         ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>,
@@ -108,6 +111,7 @@ void get_thumbnail_loop(ecs::ResMut<shell::AssetServer> assets, ecs::Commands co
   }
 }
 
+// Starts a thumbnail graph for every node whose thumbnail state changed to `Missing`.
 void thumbnail_state_changed(
     ecs::Commands commands,
     ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>, ecs::Changed<ThumbnailState>>
@@ -135,6 +139,7 @@ void thumbnail_state_changed(
     state.set(ThumbnailState::Processing);
   }
 }
+}  // namespace
 
 void ThumbnailPlugin::build(ecs::App& app) const {
   // The poll first: a graph made this frame is inserted by a deferred command and polled from

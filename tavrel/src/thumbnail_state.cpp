@@ -14,6 +14,8 @@ const shell::Handle<shell::Image>& StateImages::of(ThumbnailState state) const {
   return images[static_cast<std::size_t>(state)];
 }
 
+namespace {
+
 void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets) {
   StateImages images;
   for (std::size_t i = 0; i < images.images.size(); ++i) images.images[i] = assets.get_mut().load_image(kImagePaths[i]);
@@ -48,6 +50,7 @@ void state_images(ecs::Res<StateImages> images,
     }
   }
 }
+}  // namespace
 
 void ThumbnailStatePlugin::build(ecs::App& app) const {
   app.add_startup_system(ECS_SYSTEM(thumbnail_state::setup));

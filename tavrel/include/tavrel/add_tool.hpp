@@ -65,16 +65,6 @@ class MultiImportOffset final : public undo::NeverStoredCommand {
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
-// Start-up: the tool's line in the list shown while no tool is active.
-void setup(ecs::ResMut<instruction::ToolList> tool_list);
-// Enter: the choices in the help text.
-void add_tool_instructions(ecs::ResMut<instruction::Instructions> instructions);
-// Update: the first typed choice of the frame queues its nodes and the commands that select,
-// place and hand them to the drag tool.
-void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<shared::MainLiveGraph> main_graph,
-                ecs::ResMut<undo::UndoCommandManager> manager, ecs::State<ToolState> tool_state,
-                std::optional<ecs::Res<shell::DialogService>> dialogs);
-
 struct AddToolPlugin {
   void build(ecs::App& app) const;
 };

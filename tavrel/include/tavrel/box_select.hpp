@@ -31,21 +31,6 @@ inline constexpr float kBoxZ = 10.0f;
 // edges that only meet count.
 bool touches(ecs::Vec2 min, ecs::Vec2 max, ecs::Vec2 centre, ecs::Vec2 size);
 
-// The rectangle's entity, and the nodes it may touch.
-using Boxes = ecs::Query<ecs::Mut<BoxSelect>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
-                         ecs::Without<shared::NodeIdComponent>>;
-using CandidateNodes = ecs::Query<const shared::NodeIdComponent&, const ecs::GlobalTransform&, const shell::Sprite&,
-                                  ecs::Option<const mouse_interaction::select::Selected&>>;
-
-// Enter: the rectangle, empty, at the origin.
-void box_select_setup(ecs::Commands commands);
-// Update: the rectangle follows the cursor; the release queues the selection change and a
-// `Checkpoint`, and ends the tool.
-void box_select(ecs::Res<workspace::Workspace> workspace, ecs::ResMut<undo::UndoCommandManager> manager,
-                ecs::State<ToolState> tool_state, Boxes boxes, CandidateNodes nodes);
-// Exit: the rectangle goes.
-void box_select_cleanup(ecs::Commands commands, ecs::Query<ecs::Entity, ecs::With<BoxSelect>> boxes);
-
 struct BoxSelectPlugin {
   void build(ecs::App& app) const;
 };

@@ -32,19 +32,6 @@ inline constexpr float kAnchorZ = -10.0f;
 // depth range.
 inline constexpr float kCrosshairZ = -9.0f;
 
-// Start-up: the camera with its children, the cursor entity, and the help line.
-void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets,
-           ecs::ResMut<instruction::Instructions> instructions);
-
-// The cursor entity to the world cursor.
-void first_person_off_update(ecs::Res<workspace::Workspace> workspace,
-                             ecs::Query<ecs::Mut<ecs::Transform>, ecs::With<Cursor>> cursors);
-
-// The middle button drags the workspace along with the mouse.
-void mouse_pan(ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace> workspace,
-               ecs::Res<shell::Window> window,
-               ecs::Query<ecs::Mut<ecs::Transform>, ecs::With<WorkspaceCamera>> cameras);
-
 struct CameraPlugin {
   void build(ecs::App& app) const;
 };

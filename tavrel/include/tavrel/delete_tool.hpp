@@ -22,8 +22,6 @@ class DeleteSelected final : public undo::NeverStoredCommand {
   void forward(ecs::World& world, undo::UndoCommandManager& manager) override;
 };
 
-void setup(ecs::ResMut<instruction::ToolList> tool_list);
-
 struct DeleteToolPlugin {
   void build(ecs::App& app) const;
 };

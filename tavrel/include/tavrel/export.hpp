@@ -21,14 +21,6 @@ inline constexpr const char* kToolLine = "Shift Alt E: Export active";
 inline constexpr const char* kFilterName = "PNG Image";
 inline constexpr const char* kSuggestedName = "untitled.png";
 
-void setup(ecs::ResMut<instruction::ToolList> tool_list);
-
-// On entering `ToolState::Export`: for each selected node, waits until it is clean, asks for
-// a file and writes the node's image there; a failure skips that node only.
-void export_(ecs::Res<shared::MainLiveGraph> main_graph, ecs::Res<shell::DialogService> dialogs,
-             ecs::Query<const shared::NodeIdComponent&, ecs::With<mouse_interaction::select::Selected>> selected,
-             ecs::State<ToolState> tool_state);
-
 // The dialog offers only PNG: a chosen name without an extension gets ".png".
 std::filesystem::path with_default_extension(std::filesystem::path chosen);
 

@@ -34,21 +34,6 @@ inline constexpr const char* kExporting = "EXPORTING";
 // The runs that show "EXPORTING" before the export acts.
 inline constexpr std::uint32_t kWaitFrames = 2;
 
-void setup(ecs::ResMut<instruction::ToolList> tool_list);
-
-// While `ExportOutputs(false)`: after the waiting runs, writes into the remembered folder, or
-// asks for one when none is remembered.
-void export_(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructions> instructions,
-             ecs::Res<ExportPath> export_path, ecs::Res<shared::MainLiveGraph> main_graph,
-             ecs::State<ToolState> tool_state);
-
-// While `ExportOutputs(true)`: after the waiting runs, forgets every key, asks for the folder,
-// remembers the answer and writes into it.
-void export_as(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructions> instructions,
-               ecs::ResMut<ScanCodeInput> input, ecs::ResMut<ExportPath> export_path,
-               ecs::Res<shell::DialogService> dialogs, ecs::Res<shared::MainLiveGraph> main_graph,
-               ecs::State<ToolState> tool_state);
-
 // Writes every RGBA output node of the graph into the folder, in node order; each failure
 // skips that node only. Without a folder it writes nothing.
 void write_outputs(const std::optional<std::filesystem::path>& folder, const tavrel_core::SharedLiveGraph& graph);

@@ -19,15 +19,6 @@ bool ctrl_held(const ScanCodeInput& input);
 bool shift_held(const ScanCodeInput& input);
 bool alt_held(const ScanCodeInput& input);
 
-// A lost focus drops the keys pressed and released this frame; held keys stay.
-void focus_change(ecs::EventReader<shell::WindowFocused> focus, ecs::ResMut<ScanCodeInput> input);
-
-void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse, ecs::State<ToolState> tool_state,
-             ecs::State<camera::FirstPersonState> first_person, ecs::ResMut<undo::UndoCommandManager> manager);
-
-// Post-update: Ctrl+Q ends the program, whatever the tool.
-void quit_hotkey(ecs::Res<ScanCodeInput> input, ecs::EventWriter<ecs::AppExit> exit);
-
 struct HotkeysPlugin {
   void build(ecs::App& app) const;
 };

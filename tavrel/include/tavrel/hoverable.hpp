@@ -21,15 +21,6 @@ struct Hovered {};
 // are not considered.
 bool contains(ecs::Vec2 centre, ecs::Vec2 size, ecs::Vec2 point);
 
-// Re-tests the hoverable entities (those being dragged aside) when the cursor moved, and in
-// a frame in which hoverable entities appeared: those spawn hovered, and must not stay so
-// away from the cursor.
-void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace,
-               ecs::Query<ecs::Entity, const ecs::GlobalTransform&, const shell::Sprite&, ecs::With<Hoverable>,
-                          ecs::Without<drag_drop::Dragged>>
-                   entities,
-               ecs::Query<ecs::Entity, ecs::Added<Hoverable>> added);
-
 struct HoverablePlugin {
   void build(ecs::App& app) const;
 };

@@ -34,15 +34,6 @@ struct InstructionMarker {};
 inline constexpr float kFontSize = 20.0f;
 inline constexpr const char* kWelcome = "Welcome to Tavrel!\n\nShift A: Add node\n";
 
-// Start-up: the help text with an empty section 0 and the welcome text in section 1.
-void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets);
-
-// Copies `Instructions` into the help text when it changed since the last run (and was not
-// newly inserted, so the welcome text stays until the first change).
-void update_instructions(ecs::Res<Instructions> instructions, ecs::Res<ToolList> tool_list,
-                         ecs::State<ToolState> tool_state,
-                         ecs::Query<ecs::Mut<shell::UiText>, ecs::With<InstructionMarker>> texts);
-
 struct InstructionPlugin {
   void build(ecs::App& app) const;
 };

@@ -33,18 +33,6 @@ inline constexpr float kBadgeX = 49.0f;
 inline constexpr float kBadgeY = -79.0f;
 inline constexpr float kBadgeZ = 0.1f;
 
-void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets);
-// A badge for every node whose state component is new.
-void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
-                     ecs::Query<ecs::Entity, const shared::NodeStateComponent&, ecs::Added<shared::NodeStateComponent>,
-                                ecs::Option<const ecs::GlobalTransform&>>
-                         nodes);
-// The badge's image follows every change of the state component.
-void state_materials(
-    ecs::Res<StateImages> images,
-    ecs::Query<ecs::Entity, const shared::NodeStateComponent&, ecs::Changed<shared::NodeStateComponent>> nodes,
-    ecs::Query<const ecs::Parent&, ecs::Mut<shell::Sprite>, ecs::With<StateImage>> badges);
-
 struct NodeStatePlugin {
   void build(ecs::App& app) const;
 };

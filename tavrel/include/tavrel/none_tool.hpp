@@ -9,11 +9,6 @@
 
 namespace tavrel::none_tool {
 
-// Empties `Instructions`, so the help text shows the hotkey list.
-void restore_instructions(ecs::ResMut<instruction::Instructions> instructions);
-// Empties the just-pressed and just-released keys.
-void reset_input(ecs::ResMut<ScanCodeInput> input);
-
 struct NoneToolPlugin {
   void build(ecs::App& app) const;
 };

@@ -66,9 +66,6 @@ std::optional<ScanCode> scan_code(std::uint32_t shell_code);
 // 1 ... 9, 0 of the number row and the keypad; none for every other code.
 std::optional<std::uint8_t> scan_code_to_digit(ScanCode code);
 
-// Pre-update, every frame: the just-sets emptied, then this frame's key events applied.
-void scan_code_grab_input(ecs::EventReader<shell::KeyboardInput> events, ecs::ResMut<ScanCodeInput> input);
-
 struct ScanCodeInputPlugin {
   void build(ecs::App& app) const;
 };

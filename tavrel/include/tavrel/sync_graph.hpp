@@ -90,18 +90,6 @@ ecs::Entity spawn_gui_node(ecs::World& world, tavrel_core::Node node, float x, f
 // the edge commands' business) and despawns its entity tree at once.
 void remove_gui_node(ecs::World& world, tavrel_core::NodeId node_id);
 
-// Start-up: the main live graph, auto-updating and keeping outputs, registered with the
-// processor and inserted as a resource.
-void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> processor,
-           std::optional<ecs::Res<FatalHandler>> fatal_handler);
-
-// Every frame: the changed ids' states onto their entities, thumbnail states with them, and
-// the trees of nodes gone from the graph despawned.
-void sync_graph(ecs::Commands commands, ecs::Res<shared::MainLiveGraph> main_graph, ecs::ResMut<NodeEntities> index,
-                ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<shared::NodeStateComponent>,
-                           ecs::Mut<thumbnail::ThumbnailState>>
-                    nodes);
-
 struct SyncGraphPlugin {
   void build(ecs::App& app) const;
 };

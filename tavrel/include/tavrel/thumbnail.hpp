@@ -36,21 +36,6 @@ tavrel_core::SharedLiveGraph thumbnail_graph(const tavrel_core::SharedSlotData& 
                                              const std::shared_ptr<tavrel_core::TransientBufferQueue>& queue,
                                              const FatalHandler* fatal_handler);
 
-// Polls the nodes' thumbnail graphs; a finished one sets the image, `Present`, and goes.
-void get_thumbnail_loop(ecs::ResMut<shell::AssetServer> assets, ecs::Commands commands,
-                        ecs::Query<ecs::Mut<shell::Sprite>, ecs::With<Thumbnail>> thumbnails,
-                        ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>,
-                                   const shared::LiveGraphComponent&, ecs::Option<const ecs::Children&>>
-                            nodes);
-
-// Starts a thumbnail graph for every node whose thumbnail state changed to `Missing`.
-void thumbnail_state_changed(
-    ecs::Commands commands,
-    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<ThumbnailState>, ecs::Changed<ThumbnailState>>
-        nodes,
-    ecs::Res<shared::SharedTextureProcessor> processor, ecs::Res<shared::MainLiveGraph> main_graph,
-    std::optional<ecs::Res<FatalHandler>> fatal_handler);
-
 struct ThumbnailPlugin {
   void build(ecs::App& app) const;
 };

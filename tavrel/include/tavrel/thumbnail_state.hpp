@@ -32,16 +32,6 @@ inline constexpr const char* kImagePaths[4] = {
 };
 inline constexpr float kImageZ = 0.1f;
 
-void setup(ecs::Commands commands, ecs::ResMut<shell::AssetServer> assets);
-void add_state_image(ecs::Commands commands, ecs::Res<StateImages> images,
-                     ecs::Query<ecs::Entity, const thumbnail::ThumbnailState&, ecs::Added<thumbnail::ThumbnailState>,
-                                ecs::Option<const ecs::GlobalTransform&>>
-                         nodes);
-void state_images(
-    ecs::Res<StateImages> images,
-    ecs::Query<ecs::Entity, const thumbnail::ThumbnailState&, ecs::Changed<thumbnail::ThumbnailState>> nodes,
-    ecs::Query<const ecs::Parent&, ecs::Mut<shell::Sprite>, ecs::With<StateImage>> children);
-
 struct ThumbnailStatePlugin {
   void build(ecs::App& app) const;
 };

@@ -156,8 +156,12 @@ std::optional<tavrel_core::NodeId> edited_node(ActiveNodes& nodes) {
   return std::get<0>(*single).id;
 }
 
+namespace {
+
+// Start-up: the tool's line in the hotkey list.
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
 
+// On entering ToolState::EditNode: the information screen, or back to no tool.
 void tool_enter(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
                 ecs::ResMut<instruction::Instructions> instructions, ecs::State<ToolState> tool_state,
                 ecs::State<EditState> edit_state) {
@@ -176,8 +180,10 @@ void tool_enter(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
   write_node_info(*node, instructions.get_mut());
 }
 
+// On leaving ToolState::EditNode, whatever the reason.
 void tool_exit(ecs::State<EditState> edit_state) { (void)edit_state.replace(EditState::None); }
 
+// On every entry into EditState::Outer: the information written again.
 void edit_exit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
                ecs::ResMut<instruction::Instructions> instructions) {
   const auto id = edited_node(nodes);
@@ -190,6 +196,7 @@ void edit_exit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
   write_node_info(*node, instructions.get_mut());
 }
 
+// Every frame of EditState::Outer: the information, and at most one property key.
 void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
                  ecs::ResMut<instruction::Instructions> instructions, ecs::ResMut<ScanCodeInput> input,
                  ecs::State<ToolState> tool_state, ecs::State<EditState> edit_state,
@@ -226,6 +233,7 @@ void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
   }
 }
 
+// Every frame of EditState::Inner: the open menu's digit choices, and Tab back.
 void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<ScanCodeInput> input,
           ecs::State<EditState> edit_state, ecs::ResMut<std::optional<EditTarget>> target,
           ecs::ResMut<undo::UndoCommandManager> manager) {
@@ -261,6 +269,7 @@ void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<
     return;
   }
 }
+}  // namespace
 
 void EditNodePlugin::build(ecs::App& app) const {
   app.add_state(EditState::None);

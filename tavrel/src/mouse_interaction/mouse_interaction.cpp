@@ -10,6 +10,16 @@
 namespace tavrel::mouse_interaction {
 namespace {
 
+// The hovered node entities, with what tells the topmost of them.
+using HoveredNodes =
+    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, const ecs::GlobalTransform&, ecs::With<hoverable::Hovered>>;
+using SelectedHoveredNodes = ecs::Query<ecs::Entity, ecs::With<shared::NodeIdComponent>, ecs::With<select::Selected>,
+                                        ecs::With<hoverable::Hovered>>;
+// The hovered slot entities, with what tells the topmost of them.
+using HoveredSlots =
+    ecs::Query<ecs::Entity, const ecs::GlobalTransform&, ecs::With<sync_graph::Slot>, ecs::With<hoverable::Hovered>>;
+using SelectedSlots = ecs::Query<ecs::Entity, ecs::With<sync_graph::Slot>, ecs::With<select::Selected>>;
+
 // Of overlapping hovered entities, the one drawn on top: the largest world z, and on a tie
 // the later spawned (drawn after the other).
 template <class Query, class Pick>
@@ -27,6 +37,8 @@ auto topmost(Query& query, Pick pick) -> std::optional<decltype(pick(*query.begi
 }
 
 }  // namespace
+
+namespace {
 
 void mouse_interaction(ecs::Commands commands, ecs::State<ToolState> tool_state,
                        ecs::ResMut<undo::UndoCommandManager> manager, ecs::Res<shell::MouseInput> mouse,
@@ -73,6 +85,7 @@ void mouse_interaction(ecs::Commands commands, ecs::State<ToolState> tool_state,
     (void)tool_state.replace(ToolState::BoxSelect);
   }
 }
+}  // namespace
 
 void MouseInteractionPlugin::build(ecs::App& app) const {
   app.add_system_set(phase_set(SystemPhase::Setup)

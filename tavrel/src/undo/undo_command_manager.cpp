@@ -82,6 +82,10 @@ void UndoCancel::forward(ecs::World& world, UndoCommandManager& manager) {
 
 namespace undo_command_manager {
 
+namespace {
+
+// Runs the queue to its end, depth first through expansions. The manager is out of the
+// world meanwhile: commands reach it only through their argument.
 void apply_commands(ecs::World& world) {
   world.resource_scope<UndoCommandManager>([](ecs::World& w, ecs::ResMut<UndoCommandManager> resource) {
     // Marked changed only when there was something to run.
@@ -98,6 +102,7 @@ void apply_commands(ecs::World& world) {
     }
   });
 }
+}  // namespace
 
 void UndoCommandManagerPlugin::build(ecs::App& app) const {
   app.init_resource<UndoCommandManager>();

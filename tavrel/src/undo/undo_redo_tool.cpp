@@ -40,8 +40,11 @@ void Redo::forward(ecs::World& world, UndoCommandManager& manager) {
 
 namespace undo_redo_tool {
 
+namespace {
+
 void setup(ecs::ResMut<instruction::ToolList> tool_list) { tool_list.get_mut().lines.insert(kToolLine); }
 
+// Queue the command and hand back to no tool at once.
 void undo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_state) {
   manager.get_mut().push_back(std::make_unique<Undo>());
   (void)tool_state.replace(ToolState::None);
@@ -51,6 +54,7 @@ void redo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_st
   manager.get_mut().push_back(std::make_unique<Redo>());
   (void)tool_state.replace(ToolState::None);
 }
+}  // namespace
 
 void UndoRedoToolPlugin::build(ecs::App& app) const {
   app.add_startup_system(ECS_SYSTEM(undo::undo_redo_tool::setup).in_ambiguity_set(AmbiguitySet{}));

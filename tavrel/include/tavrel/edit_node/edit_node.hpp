@@ -39,28 +39,6 @@ std::string resize_policy_menu();
 std::string resize_filter_menu();
 std::string mix_type_menu();
 
-// Start-up: the tool's line in the hotkey list.
-void setup(ecs::ResMut<instruction::ToolList> tool_list);
-
-// On entering ToolState::EditNode: the information screen, or back to no tool.
-void tool_enter(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
-                ecs::ResMut<instruction::Instructions> instructions, ecs::State<ToolState> tool_state,
-                ecs::State<EditState> edit_state);
-// On leaving ToolState::EditNode, whatever the reason.
-void tool_exit(ecs::State<EditState> edit_state);
-// On every entry into EditState::Outer: the information written again.
-void edit_exit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
-               ecs::ResMut<instruction::Instructions> instructions);
-// Every frame of EditState::Outer: the information, and at most one property key.
-void tool_update(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph,
-                 ecs::ResMut<instruction::Instructions> instructions, ecs::ResMut<ScanCodeInput> input,
-                 ecs::State<ToolState> tool_state, ecs::State<EditState> edit_state,
-                 ecs::ResMut<std::optional<EditTarget>> target);
-// Every frame of EditState::Inner: the open menu's digit choices, and Tab back.
-void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<ScanCodeInput> input,
-          ecs::State<EditState> edit_state, ecs::ResMut<std::optional<EditTarget>> target,
-          ecs::ResMut<undo::UndoCommandManager> manager);
-
 struct EditNodePlugin {
   void build(ecs::App& app) const;
 };

@@ -20,22 +20,6 @@
 
 namespace tavrel::mouse_interaction {
 
-// The hovered node entities, with what tells the topmost of them.
-using HoveredNodes =
-    ecs::Query<ecs::Entity, const shared::NodeIdComponent&, const ecs::GlobalTransform&, ecs::With<hoverable::Hovered>>;
-using SelectedHoveredNodes = ecs::Query<ecs::Entity, ecs::With<shared::NodeIdComponent>, ecs::With<select::Selected>,
-                                        ecs::With<hoverable::Hovered>>;
-// The hovered slot entities, with what tells the topmost of them.
-using HoveredSlots =
-    ecs::Query<ecs::Entity, const ecs::GlobalTransform&, ecs::With<sync_graph::Slot>, ecs::With<hoverable::Hovered>>;
-using SelectedSlots = ecs::Query<ecs::Entity, ecs::With<sync_graph::Slot>, ecs::With<select::Selected>>;
-
-void mouse_interaction(ecs::Commands commands, ecs::State<ToolState> tool_state,
-                       ecs::ResMut<undo::UndoCommandManager> manager, ecs::Res<shell::MouseInput> mouse,
-                       ecs::Res<workspace::Workspace> workspace, HoveredNodes hovered_nodes,
-                       SelectedHoveredNodes selected_hovered_nodes, HoveredSlots hovered_slots,
-                       SelectedSlots selected_slots);
-
 struct MouseInteractionPlugin {
   void build(ecs::App& app) const;
 };

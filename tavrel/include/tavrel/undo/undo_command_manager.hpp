@@ -80,10 +80,6 @@ using undo::UndoBatch;
 using undo::UndoCancel;
 using undo::UndoCommandManager;
 
-// Runs the queue to its end, depth first through expansions. The manager is out of the
-// world meanwhile: commands reach it only through their argument.
-void apply_commands(ecs::World& world);
-
 struct UndoCommandManagerPlugin {
   void build(ecs::App& app) const;
 };

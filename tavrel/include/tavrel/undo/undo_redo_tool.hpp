@@ -33,11 +33,6 @@ using undo::Undo;
 
 inline constexpr const char* kToolLine = "Ctrl (Shift) Z: Undo & Redo";
 
-void setup(ecs::ResMut<instruction::ToolList> tool_list);
-// Queue the command and hand back to no tool at once.
-void undo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_state);
-void redo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_state);
-
 struct UndoRedoToolPlugin {
   void build(ecs::App& app) const;
 };
