@@ -350,9 +350,8 @@ TEST_F(ExportOutputs, AFolderRemovedAfterItWasChosenGivesAnErrorNamingTheFile) {
   press({keys::kLeftCtrl, keys::kE});
   editor.step(3);
   EXPECT_EQ(editor.tool_state(), ToolState::None);
-  EXPECT_EQ(lines(spdlog::level::err),
-            (std::vector<std::string>{"cannot write " + (folder / "untitled.png").string() +
-                                      ": No such file or directory"}));
+  EXPECT_EQ(lines(spdlog::level::err), (std::vector<std::string>{"cannot write " + (folder / "untitled.png").string() +
+                                                                 ": No such file or directory"}));
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 

@@ -211,9 +211,9 @@ void node_worker(WorkerInput input, ResultSender sender) {
   Result<std::vector<SharedSlotData>> result = std::unexpected(CoreError::NodeProcessing);
   std::vector<std::string> warnings;
   // A failure inside a kind is the node's error, not the end of the program.
-  node::node_type::Processor processor{EngineAccess::shutdown(*input.processor), {},
-                                       EngineAccess::sample_pool(*input.processor),
-                                       [&warnings](std::string text) { warnings.push_back(std::move(text)); }};
+  node::node_type::Processor processor{
+      EngineAccess::shutdown(*input.processor), {}, EngineAccess::sample_pool(*input.processor), {}};
+  processor.warn = [&warnings](std::string text) { warnings.push_back(std::move(text)); };
   processor.process_graph = [&input, cancel = input.node.cancel](std::vector<SharedSlotData> inputs,
                                                                  const NodeGraph& nested, NodeId node_id) {
     return node::nested_graph::run(inputs, nested, node_id, input.processor, cancel);
@@ -262,9 +262,8 @@ void process_loop(std::shared_ptr<TextureProcessor> processor) {
       auto input = prepare_worker(processor, entry);
       if (!input) continue;
       running.insert({entry.live_graph.get(), entry.node_id});
-      workers.start([input = std::move(*input), sender = sender]() mutable {
-        node_worker(std::move(input), std::move(sender));
-      });
+      workers.start(
+          [input = std::move(*input), sender = sender]() mutable { node_worker(std::move(input), std::move(sender)); });
     }
     workers.join_ended();
     wakeup.wait(seen, longest_wait);

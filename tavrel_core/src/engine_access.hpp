@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "process_pack.hpp"
-#include "wakeup.hpp"
-#include "worker_threads.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/texture_processor.hpp"
+#include "wakeup.hpp"
+#include "worker_threads.hpp"
 
 namespace tavrel_core {
 
