@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -179,7 +180,14 @@ void sync_graph(
     ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph,
     ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>> nodes) {
   const tavrel_core::SharedLiveGraph& graph = main_graph->graph;
-  const std::vector<NodeId> ids = graph->write()->take_changed_ids();
+  std::vector<NodeId> ids;
+  std::vector<std::string> warnings;
+  {
+    auto live = graph->write();
+    ids = live->take_changed_ids();
+    warnings = live->take_warnings();
+  }
+  for (const std::string& warning : warnings) spdlog::warn("{}", warning);
   if (ids.empty()) return;
 
   // The first entity of each changed id, in one pass over the nodes (the ids are sorted).

@@ -84,8 +84,8 @@ void remove_gui_node(ecs::World& world, tavrel_core::NodeId node_id);
 void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> processor,
            std::optional<ecs::Res<FatalHandler>> fatal_handler);
 
-// Every frame: the changed ids' states onto their entities, thumbnail states with them, and
-// the trees of nodes gone from the graph despawned.
+// Every frame: the graph's warnings logged, the changed ids' states onto their entities,
+// thumbnail states with them, and the trees of nodes gone from the graph despawned.
 void sync_graph(ecs::Commands commands, ecs::Res<shared::MainLiveGraph> main_graph,
                 ecs::Query<ecs::Entity, const shared::NodeIdComponent&, ecs::Mut<shared::NodeStateComponent>,
                            ecs::Mut<thumbnail::ThumbnailState>>
