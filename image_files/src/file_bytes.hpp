@@ -11,7 +11,8 @@ namespace image_files {
 
 class FileBytes {
  public:
-  // "could not open" for a missing file or a folder, "could not read" for a failed read.
+  // Only a regular file is read; anything else (a folder, a named pipe, a device) is refused
+  // without waiting. The error says why, without the path.
   static Result<FileBytes> read(const std::filesystem::path& path);
 
   FileBytes(FileBytes&& other) noexcept;

@@ -108,11 +108,13 @@ class TempFile {
   std::filesystem::path path_;
 };
 
+// A short name of its own, so that any name the folder takes can be written.
 Result<TempFile> create_temp_next_to(const std::filesystem::path& path) {
   std::random_device random;
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   for (int attempt = 0; attempt < 16; ++attempt) {
-    auto temp = dir / fmt::format(".{}.{:08x}.tmp", path.filename().string(), random());
+    const std::uint64_t salt = (std::uint64_t{random()} << 32) | random();
+    auto temp = dir / fmt::format(".writing-{:016x}.tmp", salt);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return TempFile(fd, std::move(temp));
     if (errno != EEXIST) return std::unexpected(Error::io_from_errno(errno));
@@ -130,6 +132,12 @@ Result<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
   return {};
+}
+
+// The error with the file it is about in front of its text.
+Error about(const char* action, const std::filesystem::path& path, Error error) {
+  error.message = fmt::format("cannot {} {}: {}", action, path.string(), error.message);
+  return error;
 }
 
 }  // namespace
@@ -151,44 +159,42 @@ Result<void> check_decoded_size(std::uint64_t width, std::uint64_t height, std::
 }  // namespace codecs
 
 Result<DecodedImage> decode_image_file(const std::filesystem::path& path) {
+  const auto cannot = [&](Error error) { return std::unexpected(about("read", path, std::move(error))); };
   const auto format = format_of(path);
-  if (!format) return std::unexpected(Error::image(fmt::format("unknown image format: {}", path.string())));
+  if (!format) return cannot(Error::image("unknown image format"));
   auto file = FileBytes::read(path);
-  if (!file) return std::unexpected(file.error());
+  if (!file) return cannot(std::move(file.error()));
   auto image = decode(*format, file->bytes());
-  if (image && image->pixels.size() != image->size.pixel_count() * image->channels) {
-    return std::unexpected(Error::image("decoded pixels do not match the image size"));
+  if (!image) return cannot(std::move(image.error()));
+  if (image->pixels.size() != image->size.pixel_count() * image->channels) {
+    return cannot(Error::image("decoded pixels do not match the image size"));
   }
   return image;
 }
 
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba) {
   constexpr const char* writable = "png, tif, tiff, bmp or tga";
+  const auto cannot = [&](Error error) { return std::unexpected(about("write", path, std::move(error))); };
+  const auto failed = [&] { return cannot(Error::io_from_errno(errno)); };
   const auto format = format_of(path);
-  if (!format) {
-    return std::unexpected(Error::image(
-        fmt::format("cannot write {}: its extension names no image format we write ({})", path.string(), writable)));
-  }
+  if (!format) return cannot(Error::image(fmt::format("its extension names no image format we write ({})", writable)));
   if (*format == Format::Jpeg || *format == Format::Gif) {
     const char* why = *format == Format::Jpeg ? "JPEG files have no alpha channel"
                                               : "GIF files hold at most 256 colours and no partial transparency";
-    return std::unexpected(Error::image(
-        fmt::format("cannot write {}: {}, so they cannot hold 8-bit RGBA; use {}", path.string(), why, writable)));
+    return cannot(Error::image(fmt::format("{}, so they cannot hold 8-bit RGBA; use {}", why, writable)));
   }
-  if (size.width == 0 || size.height == 0) return std::unexpected(Error::image("cannot save an image without pixels"));
-  if (rgba.size() != size.pixel_count() * 4) {
-    return std::unexpected(Error::image("pixel data does not match the image size"));
-  }
+  if (size.width == 0 || size.height == 0) return cannot(Error::image("an image without pixels cannot be saved"));
+  if (rgba.size() != size.pixel_count() * 4) return cannot(Error::image("pixel data does not match the image size"));
   auto temp = create_temp_next_to(path);
-  if (!temp) return std::unexpected(temp.error());
+  if (!temp) return cannot(std::move(temp.error()));
   const int fd = temp->fd();
   if (auto written =
           encode(*format, size, rgba, [fd](std::span<const std::uint8_t> piece) { return write_all(fd, piece); });
       !written) {
-    return written;
+    return cannot(std::move(written.error()));
   }
-  if (::fsync(temp->fd()) != 0 || temp->close() != 0) return std::unexpected(Error::io_from_errno(errno));
-  if (::rename(temp->path().c_str(), path.c_str()) != 0) return std::unexpected(Error::io_from_errno(errno));
+  if (::fsync(temp->fd()) != 0 || temp->close() != 0) return failed();
+  if (::rename(temp->path().c_str(), path.c_str()) != 0) return failed();
   temp->keep();
   return {};
 }

@@ -29,6 +29,11 @@ class TempDir {
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes);
 Bytes read_bytes(const std::filesystem::path& path);
 
+// The text of an error in reading the file at `path`, for the reason `why`.
+inline std::string read_error(const std::filesystem::path& path, std::string_view why) {
+  return "cannot read " + path.string() + ": " + std::string(why);
+}
+
 // PNG of the given colour type (0 gray, 2 RGB, 3 palette, 4 gray+alpha, 6 RGBA) and bit
 // depth; `samples` holds one value per channel (palette: indices), 16-bit ones as such.
 // `palette` (RGB triples) and `alpha_of_entries` apply to colour type 3.

@@ -108,7 +108,7 @@ TEST(BmpDecoding, DamagedRunLengthDataIsRefused) {
     fixtures::write_bytes(path, file);
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message, c.message);
+    EXPECT_EQ(image.error().message, fixtures::read_error(path, c.message));
   }
 }
 

@@ -104,7 +104,7 @@ TEST(GifDecoding, CanvasSizeIsCheckedBeforeAllocating) {
   fixtures::write_bytes(path, fixtures::gif_file(huge));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
+  EXPECT_EQ(image.error().message, fixtures::read_error(path, "file is too short for 30000x30000 pixels"));
 }
 
 }  // namespace

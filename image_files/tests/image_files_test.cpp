@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -95,7 +102,7 @@ TEST(ImageDecoding, ContentOfAnotherFormatIsRefused) {
     fixtures::write_bytes(dir / c.name, files[c.content].bytes);
     auto image = decode_image_file(dir / c.name);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message, c.message);
+    EXPECT_EQ(image.error().message, fixtures::read_error(dir / c.name, c.message));
   }
 }
 
@@ -110,18 +117,43 @@ TEST(ImageDecoding, FormatComesFromTheExtensionInAnyCase) {
     fixtures::write_bytes(dir / name, png);
     auto image = decode_image_file(dir / name);
     ASSERT_FALSE(image) << name;
-    EXPECT_EQ(image.error().message, "unknown image format: " + (dir / name).string());
+    EXPECT_EQ(image.error().message, fixtures::read_error(dir / name, "unknown image format"));
   }
 }
 
-TEST(ImageDecoding, MissingFilesAndFoldersCannotBeOpened) {
+// Opens the write end of a named pipe for a moment, which ends a reader's wait in `open`.
+void poke_writer(const std::filesystem::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+}
+
+TEST(ImageDecoding, OnlyRegularFilesAreRead) {
   fixtures::TempDir dir;
   std::filesystem::create_directory(dir / "folder.png");
-  for (const char* name : {"missing.png", "folder.png"}) {
-    auto image = decode_image_file(dir / name);
-    ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().kind, Error::Kind::Image);
-    EXPECT_EQ(image.error().message, "could not open " + (dir / name).string());
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "device.png");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"missing.png", "No such file or directory"},
+      {"folder.png", "Is a directory"},
+      {"pipe.png", "not a regular file"},
+      {"device.png", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / c.name;
+    // On a thread, so that a read that waits for a writer fails the test instead of hanging it.
+    auto image = std::async(std::launch::async, [&] { return decode_image_file(path); });
+    if (image.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "still waiting to read " << path;
+      while (image.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) poke_writer(path);
+    }
+    auto read = image.get();
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, Error::Kind::Image);
+    EXPECT_EQ(read.error().message, fixtures::read_error(path, c.why));
   }
 }
 
@@ -152,6 +184,17 @@ TEST(ImageWriting, EveryWritableFormatReadsBackToTheSamePixels) {
   std::vector<std::string> expected(std::begin(names), std::end(names));
   std::ranges::sort(expected);
   EXPECT_EQ(names_in(dir), expected);
+}
+
+TEST(ImageWriting, ANameOfTheLongestLengthTheFolderTakesIsWritten) {
+  fixtures::TempDir dir;
+  const Bytes rgba = {1, 2, 3, 4};
+  const std::string name = std::string(255 - 4, 'a') + ".png";
+  ASSERT_TRUE(write_rgba8_file(dir / name, {1, 1}, rgba));
+  auto image = decode_image_file(dir / name);
+  ASSERT_TRUE(image) << image.error().message;
+  EXPECT_EQ(image->pixels, rgba);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{name}));
 }
 
 TEST(ImageWriting, FormatsThatCannotHoldRgbaAreRefusedBeforeWriting) {
@@ -208,10 +251,15 @@ TEST(ImageWriting, FailuresAreReportedAndKeepTheOldFile) {
     auto written = write_rgba8_file(c.path, c.size, c.rgba);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().kind, c.kind) << written.error().message;
+    EXPECT_TRUE(written.error().message.starts_with("cannot write " + c.path.string() + ": "))
+        << written.error().message;
   }
+  EXPECT_EQ(write_rgba8_file(dir / "missing" / "keep.png", {1, 1}, good).error().message,
+            "cannot write " + (dir / "missing" / "keep.png").string() + ": No such file or directory");
   auto into_folder = write_rgba8_file(dir / "folder.png", {1, 1}, good);
   ASSERT_FALSE(into_folder);
   EXPECT_EQ(into_folder.error().kind, Error::Kind::Io);
+  EXPECT_EQ(into_folder.error().message, "cannot write " + (dir / "folder.png").string() + ": Is a directory");
   EXPECT_EQ(fixtures::read_bytes(dir / "keep.png"), before);
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"folder.png", "keep.png"}));
 }

@@ -80,7 +80,7 @@ TEST(JpegDecoding, HeaderSizeIsCheckedBeforeAllocating) {
                         fixtures::jpeg_with_header_size(fixtures::jpeg_file(8, 8, 1, Bytes(64, 9)), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
+  EXPECT_EQ(image.error().message, fixtures::read_error(path, "file is too short for 30000x30000 pixels"));
 }
 
 }  // namespace

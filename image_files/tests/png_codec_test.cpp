@@ -122,7 +122,7 @@ TEST(PngDecoding, ChunksBeforeTheImageDataAreCheckedForErrors) {
   fixtures::write_bytes(path, cut_in_palette);
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(image.error().message, "bad PNG file: end of stream");
+  EXPECT_EQ(image.error().message, fixtures::read_error(path, "bad PNG file: end of stream"));
 }
 
 TEST(PngDecoding, HeaderSizesAreCheckedBeforeAllocating) {
@@ -141,7 +141,7 @@ TEST(PngDecoding, HeaderSizesAreCheckedBeforeAllocating) {
     fixtures::write_bytes(path, fixtures::png_with_header_size(small, c.width, c.height));
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message, c.message);
+    EXPECT_EQ(image.error().message, fixtures::read_error(path, c.message));
   }
 }
 

@@ -81,7 +81,8 @@ TEST(BmpAndTgaDecoding, HeaderSizesAreCheckedBeforeAllocating) {
     fixtures::write_bytes(path, c.file);
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message, fmt::format("file is too short for {} pixels", c.size));
+    EXPECT_EQ(image.error().message,
+              fixtures::read_error(path, fmt::format("file is too short for {} pixels", c.size)));
   }
 }
 

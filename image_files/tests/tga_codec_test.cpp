@@ -83,7 +83,7 @@ TEST(TgaDecoding, ShortDataAndUnknownLayoutsAreRefused) {
     fixtures::write_bytes(path, fixtures::tga_file(c.spec));
     auto image = decode_image_file(path);
     ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message, c.message);
+    EXPECT_EQ(image.error().message, fixtures::read_error(path, c.message));
   }
 }
 

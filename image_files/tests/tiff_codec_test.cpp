@@ -53,7 +53,7 @@ TEST(TiffDecoding, HeaderSizeIsCheckedBeforeAllocating) {
       path, fixtures::tiff_with_header_size(fixtures::tiff_file({1, 1, 1, 8, 1, false, {7}, {}}), 30000, 30000));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(image.error().message, "file is too short for 30000x30000 pixels");
+  EXPECT_EQ(image.error().message, fixtures::read_error(path, "file is too short for 30000x30000 pixels"));
 }
 
 TEST(TiffDecoding, ExtraSamplesAreNotReadPastThePixel) {
@@ -77,7 +77,7 @@ TEST(TiffDecoding, LinesOfManySamplesAreCheckedBeforeAllocating) {
   fixtures::write_bytes(path, fixtures::tiff_with_short_value(gray, TIFFTAG_SAMPLESPERPIXEL, 65535));
   auto image = decode_image_file(path);
   ASSERT_FALSE(image);
-  EXPECT_EQ(image.error().message, "file is too short for lines of 65535000 bytes");
+  EXPECT_EQ(image.error().message, fixtures::read_error(path, "file is too short for lines of 65535000 bytes"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <spdlog/spdlog.h>
+
 #include "ecs/schedule.hpp"
 #include "tavrel/add_tool.hpp"
 #include "tavrel/box_select.hpp"
@@ -92,10 +94,11 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_plugin(undo::undo_redo_tool::UndoRedoToolPlugin{});
 }
 
-void stop_processing(ecs::World& world) {
-  if (auto processor = world.resource<shared::SharedTextureProcessor>()) {
-    if (processor->get().processor) processor->get().processor->stop();
-  }
+bool stop_processing(ecs::World& world) {
+  auto processor = world.resource<shared::SharedTextureProcessor>();
+  if (!processor || !processor->get().processor || processor->get().processor->stop()) return true;
+  spdlog::warn("A node was still being processed; quitting without it");
+  return false;
 }
 
 }  // namespace tavrel

@@ -1,5 +1,8 @@
 // The editor on the desktop: one window, the layer's default plugins and the editor's.
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ecs/app.hpp"
 #include "shell/shell.hpp"
 #include "tavrel/editor_plugin.hpp"
@@ -12,6 +15,11 @@ int main() {
   // Returns once the loop ends: a closed window, the app-exit event, or SIGTERM.
   app.run();
   // The core's threads end before the world that holds the graphs and buffers they use.
-  tavrel::stop_processing(app.world());
+  if (!tavrel::stop_processing(app.world())) {
+    // A worker left running (stuck in a read) must not meet the static destructors of what it
+    // may still use, the thread pool's among them: the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -186,13 +187,20 @@ void setup(ecs::Commands commands, ecs::Res<shared::SharedTextureProcessor> proc
   commands.insert_resource(MainLiveGraph{graph});
 }
 
-// Every frame: the changed ids' states onto their entities, thumbnail states with them, and
-// the trees of nodes gone from the graph despawned.
+// Every frame: the graph's warnings logged, the changed ids' states onto their entities,
+// thumbnail states with them, and the trees of nodes gone from the graph despawned.
 void sync_graph(
     ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph, ecs::ResMut<NodeEntities> index,
     ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>> nodes) {
   const tavrel_core::SharedLiveGraph& graph = main_graph->graph;
-  const std::vector<NodeId> ids = graph->write()->take_changed_ids();
+  std::vector<NodeId> ids;
+  std::vector<std::string> warnings;
+  {
+    auto live = graph->write();
+    ids = live->take_changed_ids();
+    warnings = live->take_warnings();
+  }
+  for (const std::string& warning : warnings) spdlog::warn("{}", warning);
   if (ids.empty()) return;
 
   for (const NodeId id : ids) {

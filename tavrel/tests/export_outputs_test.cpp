@@ -279,6 +279,9 @@ TEST_F(ExportOutputs, OnlyPlainNamesAreWrittenEachFileOnceAndNothingOutsideTheFo
   };
   const std::filesystem::path outside = editor.temp_folder() / "outside";
   std::filesystem::create_directory(outside);
+  // The longest a file name can be with ".png".
+  const std::string longest(255 - 4, 'l');
+  const std::string longest_file = longest + ".png";
   const std::vector<Case> cases = {
       {"albedo.a", "albedo.png", false},
       {"albedo.b", nullptr, true},
@@ -294,6 +297,7 @@ TEST_F(ExportOutputs, OnlyPlainNamesAreWrittenEachFileOnceAndNothingOutsideTheFo
       {"na\xc3\xafve name", "na\xc3\xafve name.png", false},
       {".hidden", ".hidden.png", false},
       {"height.final.v2", "height.final.png", false},
+      {longest, longest_file.c_str(), false},
   };
   make_source();
   std::vector<ecs::Entity> nodes;
@@ -330,6 +334,27 @@ TEST_F(ExportOutputs, OnlyPlainNamesAreWrittenEachFileOnceAndNothingOutsideTheFo
   EXPECT_EQ(around, (std::set<std::string>{"export", "outside"}));
 }
 
+TEST_F(ExportOutputs, AFolderRemovedAfterItWasChosenGivesAnErrorNamingTheFile) {
+  make_source();
+  output("untitled");
+  ASSERT_TRUE(editor.settle());
+  dialogs().answer_pick_folder(std::optional(folder));
+  press({keys::kLeftCtrl, keys::kLeftShift, keys::kE});
+  editor.step(3);
+  release({keys::kLeftCtrl, keys::kLeftShift, keys::kE});
+  editor.step();
+  ASSERT_EQ(entries(folder), (std::set<std::string>{"untitled.png"}));
+  std::filesystem::remove_all(folder);
+  editor.clear_logs();
+
+  press({keys::kLeftCtrl, keys::kE});
+  editor.step(3);
+  EXPECT_EQ(editor.tool_state(), ToolState::None);
+  EXPECT_EQ(lines(spdlog::level::err), (std::vector<std::string>{"cannot write " + (folder / "untitled.png").string() +
+                                                                 ": No such file or directory"}));
+  EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 // An existing file is replaced by a rename, never rewritten in place; a failed write leaves
 // no temporary file behind.
 TEST_F(ExportOutputs, ReplacesFilesByRenameAndLeavesNothingBehindOnFailure) {
@@ -347,7 +372,8 @@ TEST_F(ExportOutputs, ReplacesFilesByRenameAndLeavesNothingBehindOnFailure) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_file), {}), "old");
   EXPECT_EQ(read_back(folder / "untitled.png", 3, 2), kRed);
   EXPECT_EQ(lines(spdlog::level::info), (std::vector<std::string>{exported("untitled.png")}));
-  EXPECT_EQ(lines(spdlog::level::err).size(), 1u);
+  EXPECT_EQ(lines(spdlog::level::err),
+            (std::vector<std::string>{"cannot write " + (folder / "untitled_0.png").string() + ": Is a directory"}));
   EXPECT_EQ(entries(folder), (std::set<std::string>{"untitled.png", "untitled_0.png"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder / "untitled_0.png"));
 }

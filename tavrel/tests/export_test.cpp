@@ -229,14 +229,18 @@ TEST_F(ExportSelected, AChosenNameWithoutExtensionGetsPngAndNeverOverwritesUnask
     const char* chosen;
     const char* existing;  // a file there before, or null
     const char* written;   // the file that holds the image afterwards, or null
-    const char* error;     // the error line, or null
+    // The error line, or null; "{}" is the file it is about, the existing one or else the chosen one.
+    const char* error;
   };
+  const std::string longest = std::string(255 - 4, 'l') + ".png";
   const Case cases[] = {
       {"no extension", "plain", nullptr, "plain.png", nullptr},
       {"no extension, taken", "taken", "taken.png", nullptr,
        "Not exporting to \"{}\": a file of that name already exists"},
       {"png, taken: the dialog asked", "asked.png", "asked.png", "asked.png", nullptr},
       {"a backslash and a quote in the name", "back\\slash \"q\".png", nullptr, "back\\slash \"q\".png", nullptr},
+      {"the longest name", longest.c_str(), nullptr, longest.c_str(), nullptr},
+      {"a folder that is gone", "gone/picture.png", nullptr, nullptr, "cannot write {}: No such file or directory"},
   };
   select({add(NodeType::Value{1.0f})});
   ASSERT_TRUE(editor.settle());
@@ -252,8 +256,10 @@ TEST_F(ExportSelected, AChosenNameWithoutExtensionGetsPngAndNeverOverwritesUnask
     }
     if (c.error) {
       std::string expected = c.error;
-      expected.replace(expected.find("{}"), 2, file(c.existing).string());
+      expected.replace(expected.find("{}"), 2, file(c.existing ? c.existing : c.chosen).string());
       EXPECT_EQ(lines(spdlog::level::err), (std::vector<std::string>{expected}));
+    }
+    if (c.error && c.existing) {
       std::ifstream old(file(c.existing));
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
     }

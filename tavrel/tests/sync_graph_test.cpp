@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
+#include <spdlog/common.h>
 
 #include "ecs/hierarchy.hpp"
 #include "shell/sprite.hpp"
@@ -207,6 +213,38 @@ TEST(SyncGraph, StateChangesAreMirroredWithTheirThumbnailStates) {
     // Never processed, the node has no data, so the thumbnail system leaves Missing as it is.
     EXPECT_EQ(editor.thumbnail_state(node), c.thumbnail_after);
   }
+}
+
+TEST(SyncGraph, AnImageThatCannotBeReadIsCleanWithOneWarningNamingTheFile) {
+  EditorFixture editor;
+  const std::filesystem::path folder = editor.temp_folder();
+  std::ofstream(folder / "damaged.png") << "not a picture";
+  std::ofstream(folder / "notes.txt") << "not a picture";
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {
+      {"missing.png", "No such file or directory"},
+      {"damaged.png", "not a PNG file"},
+      {"notes.txt", "unknown image format"},
+  };
+  std::vector<ecs::Entity> nodes;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    nodes.push_back(editor.add_node(NodeType::Image{folder / c.name}, {0, 0}));
+    expected.push_back(fmt::format("Image node {} shows a placeholder: cannot read {}: {}",
+                                   editor.node_id(nodes.back()).value, (folder / c.name).string(), c.why));
+  }
+  ASSERT_TRUE(editor.settle());
+  editor.step(3);
+  std::vector<std::string> warnings;
+  for (const auto& line : editor.logs()) {
+    if (line.level == spdlog::level::warn) warnings.push_back(line.text);
+  }
+  std::sort(warnings.begin(), warnings.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(warnings, expected);
+  for (const ecs::Entity node : nodes) EXPECT_EQ(editor.node_state(node), NodeState::Clean);
 }
 
 TEST(SyncGraph, ANodeGoneFromTheGraphLosesItsTreeThatFrame) {

@@ -23,12 +23,6 @@ using texture_processor::TextureProcessor;
 
 namespace {
 
-// A running worker; joined once it has sent its result.
-struct Worker {
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> done;
-};
-
 void print_line(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
@@ -65,7 +59,8 @@ void drop_unneeded_parent_outputs(LiveGraph& graph, NodeId id) {
   }
 }
 
-void store_outputs(LiveGraph& graph, NodeId id, std::vector<SharedSlotData> outputs) {
+void store_outputs(LiveGraph& graph, NodeId id, std::vector<SharedSlotData> outputs,
+                   std::vector<std::string> warnings) {
   for (const auto& output : outputs) graph.add_buffer_queue()->add_slot_data(*output);
   graph.remove_slot_datas(id);
   for (auto& output : outputs) EngineAccess::add_slot_data(graph, std::move(output));
@@ -85,6 +80,7 @@ void store_outputs(LiveGraph& graph, NodeId id, std::vector<SharedSlotData> outp
     return;
   }
   (void)graph.set_state(id, NodeState::Clean);
+  for (std::string& warning : warnings) EngineAccess::add_warning(graph, std::move(warning));
 }
 
 // The nodes whose worker has not reported yet. Such a node is not offered to the pack again:
@@ -122,7 +118,7 @@ Drain drain_results(TextureProcessor& processor, channel::Channel<ProcessResult>
       print_line(fmt::format("Error when processing '{}' node with id '{}': {}", message->node_type, id, error));
       return Drain::Stop;
     }
-    store_outputs(*graph, id, std::move(*message->result));
+    store_outputs(*graph, id, std::move(*message->result), std::move(message->warnings));
   }
   // Lost samples can be shared by several graphs (embedded data, a nested graph's inputs):
   // each drops what it holds of them, so the graph that made them computes them again.
@@ -206,14 +202,6 @@ std::optional<WorkerInput> prepare_worker(const std::shared_ptr<TextureProcessor
                      graph->input_datas(), processor, entry.live_graph};
 }
 
-void join_finished(std::vector<Worker>& workers) {
-  std::erase_if(workers, [](Worker& w) {
-    if (!w.done->load()) return false;
-    w.thread.join();
-    return true;
-  });
-}
-
 }  // namespace
 
 void node_worker(WorkerInput input, ResultSender sender) {
@@ -221,9 +209,11 @@ void node_worker(WorkerInput input, ResultSender sender) {
   const std::string node_type = fmt::format("{}", input.node.node_type);
   SharedLiveGraph live_graph = std::move(input.live_graph);
   Result<std::vector<SharedSlotData>> result = std::unexpected(CoreError::NodeProcessing);
+  std::vector<std::string> warnings;
   // A failure inside a kind is the node's error, not the end of the program.
   node::node_type::Processor processor{
-      EngineAccess::shutdown(*input.processor), {}, EngineAccess::sample_pool(*input.processor)};
+      EngineAccess::shutdown(*input.processor), {}, EngineAccess::sample_pool(*input.processor), {}};
+  processor.warn = [&warnings](std::string text) { warnings.push_back(std::move(text)); };
   processor.process_graph = [&input, cancel = input.node.cancel](std::vector<SharedSlotData> inputs,
                                                                  const NodeGraph& nested, NodeId node_id) {
     return node::nested_graph::run(inputs, nested, node_id, input.processor, cancel);
@@ -241,17 +231,17 @@ void node_worker(WorkerInput input, ResultSender sender) {
   const auto lost = [](const SharedSlotData& d) { return d->slot_image.lost(); };
   const bool inputs_lost = result ? std::any_of(result->begin(), result->end(), lost)
                                   : std::any_of(input.inputs.begin(), input.inputs.end(), lost);
-  if (sender.send(ProcessResult{std::move(result), std::move(live_graph), id, node_type, inputs_lost})) {
+  if (sender.send(
+          ProcessResult{std::move(result), std::move(live_graph), id, node_type, inputs_lost, std::move(warnings)})) {
     print_line("SendError { .. }");
   }
 }
 
 void process_loop(std::shared_ptr<TextureProcessor> processor) {
   auto [sender, receiver] = channel::Channel<ProcessResult>::make();
-  std::vector<Worker> workers;
+  WorkerThreads& workers = EngineAccess::workers(*processor);
   Running running;
   Wakeup& wakeup = EngineAccess::engine_wakeup(*processor);
-  const std::shared_ptr<Wakeup> worker_wakeup = EngineAccess::shared_engine_wakeup(*processor);
   for (;;) {
     // Whatever arrives from here on ends the wait at the end of this pass.
     const std::uint64_t seen = wakeup.seen();
@@ -272,22 +262,17 @@ void process_loop(std::shared_ptr<TextureProcessor> processor) {
       auto input = prepare_worker(processor, entry);
       if (!input) continue;
       running.insert({entry.live_graph.get(), entry.node_id});
-      auto done = std::make_shared<std::atomic<bool>>(false);
-      workers.push_back({std::thread([input = std::move(*input), sender = sender, done, worker_wakeup]() mutable {
-                           node_worker(std::move(input), std::move(sender));
-                           done->store(true);
-                           worker_wakeup->notify();
-                         }),
-                         done});
+      workers.start(
+          [input = std::move(*input), sender = sender]() mutable { node_worker(std::move(input), std::move(sender)); });
     }
-    join_finished(workers);
+    workers.join_ended();
     wakeup.wait(seen, longest_wait);
   }
-  // No more results are taken: late workers report their undelivered results.
+  // No more results are taken: late workers report their undelivered results. The workers
+  // still running are the processor's to wait for (`stop`).
   EngineAccess::mark_processing_stopped(*processor);
   { auto gone = std::move(receiver); }
   { auto gone = std::move(sender); }
-  for (Worker& w : workers) w.thread.join();
   processor.reset();
 }
 

@@ -30,6 +30,8 @@ struct ProcessResult {
   // The node failed on an input whose samples are lost, or its outputs pass such an input
   // on: nothing is stored and what made the lost samples is computed again.
   bool inputs_lost = false;
+  // What the node's kind had to say about its outputs; kept with them when they are stored.
+  std::vector<std::string> warnings;
 };
 
 using ResultSender = channel::Channel<ProcessResult>::Sender;

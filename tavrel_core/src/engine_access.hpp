@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "process_pack.hpp"
-#include "wakeup.hpp"
 #include "tavrel_core/live_graph.hpp"
 #include "tavrel_core/texture_processor.hpp"
+#include "wakeup.hpp"
+#include "worker_threads.hpp"
 
 namespace tavrel_core {
 
@@ -26,6 +27,7 @@ class EngineAccess {
     return {};
   }
   static void add_slot_data(LiveGraph& graph, SharedSlotData data) { graph.slot_datas_.push_back(std::move(data)); }
+  static void add_warning(LiveGraph& graph, std::string text) { graph.warnings_.push_back(std::move(text)); }
   static std::vector<SharedSlotData>& input_datas(LiveGraph& graph) { return graph.input_datas_; }
   static priority::PriorityList& priorities(LiveGraph& graph) { return graph.priorities_; }
 
@@ -50,9 +52,9 @@ class EngineAccess {
     p.processing_stopped_->store(true);
     p.state_wakeup_->notify();
   }
+  static WorkerThreads& workers(TextureProcessor& p) { return *p.workers_; }
   static Wakeup& engine_wakeup(const TextureProcessor& p) { return *p.engine_wakeup_; }
   static Wakeup& state_wakeup(const TextureProcessor& p) { return *p.state_wakeup_; }
-  static const std::shared_ptr<Wakeup>& shared_engine_wakeup(const TextureProcessor& p) { return p.engine_wakeup_; }
   static void set_wakeups(LiveGraph& graph, std::shared_ptr<Wakeup> engine, std::shared_ptr<Wakeup> state) {
     graph.engine_wakeup_ = std::move(engine);
     graph.state_wakeup_ = std::move(state);

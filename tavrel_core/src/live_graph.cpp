@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace tavrel_core::live_graph {
 
@@ -266,6 +267,8 @@ std::vector<NodeId> LiveGraph::take_changed_ids() {
   changed_.clear();
   return ids;
 }
+
+std::vector<std::string> LiveGraph::take_warnings() { return std::exchange(warnings_, {}); }
 
 void LiveGraph::remove_slot_datas(NodeId id) {
   std::erase_if(slot_datas_, [&](const SharedSlotData& d) { return d->node_id == id; });

@@ -5,6 +5,7 @@
 #include "process_pack.hpp"
 #include "storage_wakeups.hpp"
 #include "wakeup.hpp"
+#include "worker_threads.hpp"
 
 namespace tavrel_core::texture_processor {
 
@@ -22,7 +23,8 @@ TextureProcessor::TextureProcessor(Private, std::shared_ptr<const std::uint64_t>
       storage_wakeups_(storage_->read()->wakeups()),
       processing_stopped_(std::make_shared<std::atomic<bool>>(false)),
       engine_wakeup_(std::make_shared<Wakeup>()),
-      state_wakeup_(std::make_shared<Wakeup>()) {}
+      state_wakeup_(std::make_shared<Wakeup>()),
+      workers_(std::make_unique<WorkerThreads>(engine_wakeup_)) {}
 
 std::shared_ptr<TextureProcessor> TextureProcessor::create(std::shared_ptr<const std::uint64_t> memory_threshold,
                                                            std::filesystem::path temp_folder) {
@@ -59,16 +61,19 @@ Result<void> TextureProcessor::add_graph(SharedLiveGraph live_graph) {
   return {};
 }
 
-void TextureProcessor::stop() {
-  std::call_once(stopped_once_, [this] {
+bool TextureProcessor::stop(std::chrono::milliseconds worker_wait) {
+  std::call_once(stopped_once_, [this, worker_wait] {
     shutdown_->store(true);
     processing_stopped_->store(true);
     engine_wakeup_->notify();
     state_wakeup_->notify();
     storage_wakeups_->request.notify();
+    // Neither thread waits for a worker; after the engine no worker is started.
     if (engine_thread_.joinable()) engine_thread_.join();
     if (storage_thread_.joinable()) storage_thread_.join();
+    all_stopped_ = workers_->join_or_detach(worker_wait);
   });
+  return all_stopped_;
 }
 
 }  // namespace tavrel_core::texture_processor

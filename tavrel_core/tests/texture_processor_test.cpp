@@ -2,9 +2,15 @@
 
 #include "engine_access.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <future>
 
 #include "eventually.hpp"
 #include "temp_folder.hpp"
@@ -301,17 +307,105 @@ TEST_F(ProcessorTest, ANestedGraphWithoutOutputsIsCleanWithNothingStored) {
 TEST_F(ProcessorTest, AnErrorStopsProcessingAndWaitsEndWithAnError) {
   auto graph = new_graph(false, true);
   const NodeId value = add(graph, Node(T::Value{0.5f}));
-  const NodeId write = add(graph, Node(T::Write{temp.path() / "missing" / "folder" / "out.png"}));
+  const auto path = temp.path() / "missing" / "folder" / "out.png";
+  const NodeId write = add(graph, Node(T::Write{path}));
   connect(graph, value, write);
   ::testing::internal::CaptureStdout();
   auto failed = LiveGraph::await_clean_read(graph, write);
   const std::string printed = ::testing::internal::GetCapturedStdout();
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), CoreError::NodeProcessing);
-  EXPECT_NE(printed.find(fmt::format("Error when processing 'Write' node with id '{}': ", write)), std::string::npos);
+  EXPECT_EQ(printed, fmt::format("Error when processing 'Write' node with id '{}': cannot write {}: No such file or "
+                                 "directory\n",
+                                 write, path.string()));
   EXPECT_TRUE(processor->processing_stopped());
   const NodeId later = add(graph, Node(T::Value{1}));
   EXPECT_FALSE(LiveGraph::await_clean_read(graph, later));
+}
+
+// Opens the write end of a named pipe for a moment, which ends a reader's wait in `open`.
+void poke_writer(const std::filesystem::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+}
+
+TEST_F(ProcessorTest, AnUnreadableImageIsCleanWithThePlaceholderAndOneWarning) {
+  const auto missing = temp.path() / "missing.png";
+  const auto pipe = temp.path() / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto graph = new_graph();
+  const NodeId from_missing = add(graph, Node(T::Image{missing}));
+  const NodeId from_pipe = add(graph, Node(T::Image{pipe}));
+  const auto clean = [&] {
+    return state(graph, from_missing) == NodeState::Clean && state(graph, from_pipe) == NodeState::Clean;
+  };
+  if (!eventually(clean, 10s)) {
+    ADD_FAILURE() << "an image node waits for a writer of the pipe";
+    ASSERT_TRUE(eventually([&] { return poke_writer(pipe), clean(); }));
+  }
+  for (const NodeId id : {from_missing, from_pipe}) {
+    auto g = graph->read();
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+      EXPECT_EQ(sample(*g, id, slot0, channel), channel == 1 ? 0.0f : 1.0f) << id.value << " " << channel;
+    }
+  }
+  std::vector<std::string> warnings = graph->write()->take_warnings();
+  std::sort(warnings.begin(), warnings.end());
+  std::vector<std::string> expected = {
+      fmt::format("Image node {} shows a placeholder: cannot read {}: No such file or directory", from_missing,
+                  missing.string()),
+      fmt::format("Image node {} shows a placeholder: cannot read {}: not a regular file", from_pipe, pipe.string()),
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(warnings, expected);
+  EXPECT_TRUE(graph->write()->take_warnings().empty());
+}
+
+// A worker stuck in a read that never returns must not keep `stop` waiting; it owns what it
+// uses, so it can end later on its own.
+TEST(ProcessorStop, EndsWhileAWorkerIsStuckAndLeavesItToEndOnItsOwn) {
+  testing::TempFolder temp;
+  auto processor = TextureProcessor::create(std::make_shared<const std::uint64_t>(1'000'000'000), temp.path());
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto entered = std::make_shared<std::atomic<bool>>(false);
+  EngineAccess::set_before_worker_reads(*processor, [released, entered](const SharedLiveGraph&, NodeId) {
+    entered->store(true);
+    released.wait();
+  });
+  auto graph = LiveGraph::make_shared(processor->add_buffer_queue());
+  graph->write()->auto_update = true;
+  ASSERT_TRUE(processor->add_graph(graph));
+  graph->write()->add_node(Node(T::Value{0.5f}));
+  ASSERT_TRUE(eventually([&] { return entered->load(); }, 10s));
+
+  auto stopped = std::async(std::launch::async, [&] { return processor->stop(50ms); });
+  const bool returned = stopped.wait_for(10s) == std::future_status::ready;
+  ::testing::internal::CaptureStdout();
+  // Lets a stop that waits for the worker end, so that the test fails instead of hanging.
+  release.set_value();
+  if (!returned) {
+    stopped.wait();
+    ::testing::internal::GetCapturedStdout();
+    FAIL() << "stop waited for the stuck worker";
+  }
+  EXPECT_FALSE(stopped.get());
+  EXPECT_FALSE(processor->stop());
+  std::weak_ptr<TextureProcessor> weak = processor;
+  processor.reset();
+  // The left worker holds the processor until it has ended, with nobody to take its result.
+  EXPECT_TRUE(eventually([&] { return weak.expired(); }));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "SendError { .. }\n");
+}
+
+TEST(ProcessorStop, ReportsWhetherEveryThreadEnded) {
+  testing::TempFolder temp;
+  auto processor = TextureProcessor::create(std::make_shared<const std::uint64_t>(1'000'000'000), temp.path());
+  auto graph = LiveGraph::make_shared(processor->add_buffer_queue());
+  ASSERT_TRUE(processor->add_graph(graph));
+  const NodeId value = graph->write()->add_node(Node(T::Value{0.5f}));
+  ASSERT_TRUE(LiveGraph::await_clean_read(graph, value));
+  EXPECT_TRUE(processor->stop());
 }
 
 }  // namespace

@@ -49,13 +49,16 @@ struct DecodedImage {
 
 // Decodes bmp, gif, jpg/jpeg, png, tga and tif/tiff files; the extension (any case) names
 // the format, and content of another format is an error. 16-bit samples become 8-bit.
+// Only regular files are read: a folder, a named pipe or a device is refused at once. Every
+// error's text reads "cannot read <path>: <why>".
 Result<DecodedImage> decode_image_file(const std::filesystem::path& path);
 
 // Saves `rgba` (4 bytes per pixel, row-major) in the format the extension names (any case):
 // png, tif/tiff, bmp or tga, all 8-bit RGBA. jpg/jpeg and gif cannot hold that and are
 // refused, as is any other extension, before anything is written. The file is written
 // under a temporary name next to `path`, synced and renamed into place, so a failed write
-// never replaces a good file with a broken one nor leaves anything behind.
+// never replaces a good file with a broken one nor leaves anything behind. Every error's
+// text reads "cannot write <path>: <why>".
 Result<void> write_rgba8_file(const std::filesystem::path& path, Size size, std::span<const std::uint8_t> rgba);
 
 }  // namespace image_files

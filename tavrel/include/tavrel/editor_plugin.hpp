@@ -27,7 +27,8 @@ struct EditorPlugin {
 
 // Stops the processor's threads and waits for them; after it no node is processed. Called
 // once the main loop has returned and before the world (which holds the graphs and their
-// buffers) goes.
-void stop_processing(ecs::World& world);
+// buffers) goes. False, with a warning, when a node's worker did not end in time and was
+// left running.
+bool stop_processing(ecs::World& world);
 
 }  // namespace tavrel

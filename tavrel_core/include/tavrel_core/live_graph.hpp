@@ -99,6 +99,9 @@ class LiveGraph {
   void set_node_graph(NodeGraph graph);
   // The ids whose state or wiring changed since the last call, ascending.
   std::vector<NodeId> take_changed_ids();
+  // What the nodes stored since the last call had to say about their result (an image file
+  // that could not be read and shows as the placeholder), in the order they were stored.
+  std::vector<std::string> take_warnings();
 
   // Taking the lock themselves: call them without holding it.
   //
@@ -153,6 +156,7 @@ class LiveGraph {
   std::vector<SharedSlotData> input_datas_;
   std::map<NodeId, NodeState> node_states_;
   std::set<NodeId> changed_;
+  std::vector<std::string> warnings_;
   priority::PriorityList priorities_;
   std::shared_ptr<TransientBufferQueue> add_buffer_queue_;
   std::shared_ptr<const std::atomic<bool>> stop_signal_;

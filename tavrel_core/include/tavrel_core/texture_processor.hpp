@@ -4,6 +4,7 @@
 // thread; nothing is processed on the caller's thread.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 namespace tavrel_core {
 class EngineAccess;
 class Wakeup;
+class WorkerThreads;
 }
 
 namespace tavrel_core::transient_buffer {
@@ -51,9 +53,14 @@ class TextureProcessor {
   // holding the graph's lock.
   Result<void> add_graph(SharedLiveGraph live_graph);
 
-  // Sets the shutdown flag and waits until the engine, its workers and the storage thread have
-  // ended. Not to be called from a worker.
-  void stop();
+  // Sets the shutdown flag and waits until the engine and the storage thread have ended, and
+  // for the workers at most `worker_wait` more: a worker stuck in a read that does not return
+  // is left running on its own (it owns what it uses). Whether every thread ended; a later
+  // call returns the first one's answer. Not to be called from a worker.
+  bool stop(std::chrono::milliseconds worker_wait = default_worker_wait);
+  // Long enough for a worker to finish what it cannot cut short (decoding an image file) in
+  // all but extreme cases, short enough for quitting.
+  static constexpr std::chrono::milliseconds default_worker_wait{5000};
   // True once no node will be processed any more: after `stop`, or after the engine ended
   // on an error.
   bool processing_stopped() const { return processing_stopped_->load(); }
@@ -84,9 +91,12 @@ class TextureProcessor {
   std::shared_ptr<Wakeup> state_wakeup_;
   // Tests' seam in every worker before it reads its inputs (`EngineAccess`).
   std::function<void(const SharedLiveGraph&, NodeId)> before_worker_reads_;
+  // Every worker the engine starts; `stop` waits for them.
+  std::unique_ptr<WorkerThreads> workers_;
   std::thread engine_thread_;
   std::thread storage_thread_;
   std::once_flag stopped_once_;
+  bool all_stopped_ = true;
 };
 
 // The logical processor count, at least 1.

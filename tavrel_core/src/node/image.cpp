@@ -1,5 +1,7 @@
 #include "tavrel_core/node/image.hpp"
 
+#include <fmt/format.h>
+
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 #include "shared/read_image.hpp"
@@ -13,6 +15,9 @@ std::string Image::label() const { return "Image"; }
 Result<node_type::Outputs> Image::process(const node_type::ProcessContext& context) const {
   using process_shared::value_buffer;
   auto read = shared::read_image(path, context.processor.sample_pool.get());
+  if (!read && context.processor.warn) {
+    context.processor.warn(fmt::format("Image node {} shows a placeholder: {}", context.node_id(), read.error()));
+  }
   SlotImage out = read ? std::move(*read)
                        : SlotImage(SlotImage::Rgba{
                              {value_buffer(1.0f), value_buffer(0.0f), value_buffer(1.0f), value_buffer(1.0f)}});

@@ -19,17 +19,21 @@ class SamplePool;
 
 namespace tavrel_core::node::node_type {
 
-// The processor's owner fills it in: its shared shutdown flag, and how a `Graph` node runs
+// The processor's owner fills it in: its shared shutdown flag, how a `Graph` node runs
 // its nested graph on it (given the node's re-labelled inputs, the nested graph and the
-// node's id).
+// node's id), and where a kind's warnings go.
 struct Processor {
   using ProcessGraph = std::function<Result<Outputs>(Outputs, const NodeGraph&, NodeId)>;
+  using Warn = std::function<void(std::string)>;
 
   std::shared_ptr<std::atomic<bool>> shutdown = std::make_shared<std::atomic<bool>>(false);
   // Unset, a `Graph` node fails with `NodeProcessing`.
   ProcessGraph process_graph;
   // Where outputs take their samples from; unset, each output is a new buffer.
   std::shared_ptr<transient_buffer::SamplePool> sample_pool;
+  // Told of a result that is not what was asked for (the placeholder for an image that
+  // cannot be read); unset, nothing is told.
+  Warn warn;
 };
 
 struct ProcessContext {
