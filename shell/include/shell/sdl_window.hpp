@@ -18,6 +18,7 @@
 namespace shell {
 
 class SdlRenderer;
+class X11WindowLoss;
 
 class SdlWindow {
  public:
@@ -26,7 +27,8 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Drains SDL's queue into window events, in arrival order.
+  // Drains SDL's queue into window events, in arrival order; a window that another client
+  // destroyed gives a close request.
   void poll_events(std::vector<PlatformEvent>& out);
   void present(const DrawList& list, const AssetServer& assets);
   WindowMetrics metrics() const;
@@ -39,6 +41,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> draw_;
+  std::unique_ptr<X11WindowLoss> loss_;
   bool ttf_ = false;
 };
 

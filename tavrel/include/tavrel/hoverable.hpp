@@ -6,6 +6,7 @@
 #include "ecs/query.hpp"
 #include "ecs/resource.hpp"
 #include "ecs/transform.hpp"
+#include "shell/plugin.hpp"
 #include "shell/sprite.hpp"
 #include "tavrel/drag_drop.hpp"
 #include "tavrel/workspace.hpp"
@@ -21,10 +22,12 @@ struct Hovered {};
 // are not considered.
 bool contains(ecs::Vec2 centre, ecs::Vec2 size, ecs::Vec2 point);
 
-// Re-tests the hoverable entities (those being dragged aside) when the cursor moved, and in
-// a frame in which hoverable entities appeared: those spawn hovered, and must not stay so
-// away from the cursor.
-void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace,
+// Re-tests the hoverable entities (those being dragged aside) when the cursor moved, in a
+// frame in which hoverable entities appeared (those spawn hovered, and must not stay so away
+// from the cursor), and when the left button goes down or up, so a press acts on what is
+// under the cursor. Runs in the pre-update stage, after the cursor update, while no tool is
+// active.
+void hoverable(ecs::Commands commands, ecs::Res<workspace::Workspace> workspace, ecs::Res<shell::MouseInput> mouse,
                ecs::Query<ecs::Entity, const ecs::GlobalTransform&, const shell::Sprite&, ecs::With<Hoverable>,
                           ecs::Without<drag_drop::Dragged>>
                    entities,
