@@ -39,7 +39,9 @@ void run_sdl(ecs::App& app) {
     if (presented) (*window)->present(gate.frame(), assets);
     const FramePacer::Pacing before = pacer.pacing();
     const auto next = pacer.next_frame(FramePacer::Clock::now(), presented);
-    if (before == FramePacer::Pacing::Measuring && pacer.pacing() == FramePacer::Pacing::Timer) {
+    if (before == FramePacer::Pacing::Measuring && pacer.pacing() == FramePacer::Pacing::Vsync) {
+      spdlog::info("Frames are paced by vsync");
+    } else if (before == FramePacer::Pacing::Measuring && pacer.pacing() == FramePacer::Pacing::Timer) {
       spdlog::info("The present does not wait for vsync: frames are paced by a timer every {} us",
                    std::chrono::duration_cast<std::chrono::microseconds>(pacer.interval()).count());
     }
