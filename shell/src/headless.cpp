@@ -59,7 +59,8 @@ bool HeadlessApp::step(int n) {
     std::vector<PlatformEvent> events = std::move(pending_);
     pending_.clear();
     FrameOutcome frame = run_frame(app_, events);
-    presented_ = gate_.offer(std::move(frame.draw_list), world().resource<AssetServer>()->get(), changes_window(events));
+    presented_ =
+        gate_.offer(std::move(frame.draw_list), world().resource<AssetServer>()->get(), changes_window(events));
     exited_ = frame.exit;
     ++frames_;
   }

@@ -74,9 +74,8 @@ bool SdlWindow::poll_events(std::vector<PlatformEvent>& out) {
 std::chrono::nanoseconds SdlWindow::refresh_interval() const {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
-  const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
-                     ? mode.refresh_rate
-                     : 60;
+  const int hz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   return std::chrono::nanoseconds(std::chrono::seconds(1)) / hz;
 }
 

@@ -16,8 +16,8 @@ DrawList frame(std::uint64_t image) {
   DrawList list;
   list.clear = Color::rgb(0.5f, 0.5f, 0.5f);
   list.viewport = {1024, 768};
-  list.world.push_back({1.0f, SpriteDraw{image, {512, 384}, {192, 192}, 0.0f, Color::rgb(0.4f, 0.4f, 0.4f)},
-                        ecs::Entity{7}});
+  list.world.push_back(
+      {1.0f, SpriteDraw{image, {512, 384}, {192, 192}, 0.0f, Color::rgb(0.4f, 0.4f, 0.4f)}, ecs::Entity{7}});
   list.world.push_back({2.0f, TextDraw{{{"Value", {}}}, {512, 300}, TextAnchor::Centre, 1.0f}, ecs::Entity{8}});
   list.ui.push_back(TextDraw{{{"Shift A: Add node", {}}}, {0, 0}, TextAnchor::TopLeft, 1.0f});
   return list;
@@ -55,9 +55,9 @@ TEST_F(PresentGateTest, AnyChangedItemIsPresentedAndThenKept) {
   };
   const std::vector<Case> cases = {
       {"clear colour", [](DrawList& l) { l.clear = Color::black(); }},
-      {"viewport", [](DrawList& l) { l.viewport = {800, 600}; }},
+      {"viewport", [](DrawList& l) { l.viewport.x = 800.0f; }},
       {"sprite position", [](DrawList& l) { sprite(l).centre.x += 1.0f; }},
-      {"sprite size", [](DrawList& l) { sprite(l).size = {-192, 192}; }},
+      {"sprite size", [](DrawList& l) { sprite(l).size.x = -192.0f; }},
       {"sprite angle", [](DrawList& l) { sprite(l).angle = 90.0f; }},
       {"sprite tint", [](DrawList& l) { sprite(l).tint.a = 0.5f; }},
       {"sprite image", [&](DrawList& l) { sprite(l).image = other.id(); }},
@@ -66,7 +66,7 @@ TEST_F(PresentGateTest, AnyChangedItemIsPresentedAndThenKept) {
       {"text colour", [](DrawList& l) { label(l).sections[0].style.color = Color::black(); }},
       {"text size", [](DrawList& l) { label(l).sections[0].style.font_size = 30.0f; }},
       {"text font", [&](DrawList& l) { label(l).sections[0].style.font = font; }},
-      {"text section", [](DrawList& l) { label(l).sections.push_back({"!", {}}); }},
+      {"text section", [](DrawList& l) { label(l).sections.push_back(label(l).sections[0]); }},
       {"text position", [](DrawList& l) { label(l).position.y = 301.0f; }},
       {"text scale", [](DrawList& l) { label(l).scale = 2.0f; }},
       {"UI text", [](DrawList& l) { l.ui[0].sections[0].value = "Tab: Edit active"; }},

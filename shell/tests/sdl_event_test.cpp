@@ -127,8 +127,8 @@ TEST(SdlEvent, EventsThatUncoverOrReshapeTheWindowRedrawIt) {
       {of_type(SDL_TEXTINPUT), false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(redraws_window(c.event), c.redraws) << "type " << c.event.type << " window event "
-                                                  << int(c.event.window.event);
+    EXPECT_EQ(redraws_window(c.event), c.redraws)
+        << "type " << c.event.type << " window event " << int(c.event.window.event);
   }
 }
 
