@@ -65,14 +65,27 @@ std::string SdlWindow::renderer_name() const {
   return info.name;
 }
 
-void SdlWindow::poll_events(std::vector<PlatformEvent>& out) {
+bool SdlWindow::poll_events(std::vector<PlatformEvent>& out) {
   const WindowMetrics m = metrics();
+  bool redraw = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) translate_sdl_event(e, m, out);
+  while (SDL_PollEvent(&e)) {
+    translate_sdl_event(e, m, out);
+    redraw = redraw || redraws_window(e);
+  }
   if (loss_ && loss_->lost()) {
     spdlog::info("The window was destroyed from outside");
     out.emplace_back(WindowCloseRequested{});
   }
+  return redraw;
+}
+
+std::chrono::nanoseconds SdlWindow::refresh_interval() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int hz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  return std::chrono::nanoseconds(std::chrono::seconds(1)) / hz;
 }
 
 void SdlWindow::present(const DrawList& list, const AssetServer& assets) {

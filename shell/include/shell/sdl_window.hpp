@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string>
@@ -28,10 +29,13 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Drains SDL's queue into window events, in arrival order; a window that another client
-  // destroyed gives a close request.
-  void poll_events(std::vector<PlatformEvent>& out);
+  // destroyed gives a close request. Whether one of them means the window must be drawn again
+  // whatever the frame shows (see redraws_window).
+  bool poll_events(std::vector<PlatformEvent>& out);
   void present(const DrawList& list, const AssetServer& assets);
   WindowMetrics metrics() const;
+  // One refresh of the window's display; 60 Hz where the display does not say.
+  std::chrono::nanoseconds refresh_interval() const;
   std::string renderer_name() const;
   // The last presented frame's pixels, RGBA row by row (for checks of what is on screen).
   std::vector<std::uint8_t> read_pixels(int& width, int& height) const;
