@@ -1,6 +1,7 @@
 #include "ecs/schedule.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <spdlog/spdlog.h>
 
@@ -71,7 +72,11 @@ void Schedule::run_passes(StageData& stage, World& world, bool multi_pass) {
       const SystemConfig& unit = stage.units[u];
       bool runs = unit.gate() ? unit.gate()(world, multi_pass) : pass == 0;
       if (!runs) continue;
-      for (const auto& runner : unit.runners()) runner->run(world);
+      const std::optional<std::uint64_t> entries = unit.entries() ? unit.entries()(world) : std::nullopt;
+      for (const auto& runner : unit.runners()) {
+        if (entries) runner->note_entries(*entries);
+        runner->run(world);
+      }
     }
     world.apply_commands();
     if (pass == 0) {

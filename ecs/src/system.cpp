@@ -30,7 +30,7 @@ std::vector<SystemConfig> SystemSet::configs() const {
     for (const Label& l : labels_) config.label(l);
     for (const Label& l : after_) config.after(l);
     for (const Label& l : ambiguity_sets_) config.in_ambiguity_set(l);
-    if (!config.gate() && gate_) config.gate(gate_);
+    if (!config.gate() && gate_) config.gate(gate_, entries_);
     out.push_back(std::move(config));
   }
   return out;

@@ -45,6 +45,41 @@ TEST(System, EventReadersAndWriters) {
   EXPECT_EQ(app.world().resource<Seen>()->get().codes, (std::vector{1, 10, 11, 20, 21}));
 }
 
+// A reader gated on a state value reads only what was sent after the value was entered: not
+// the events of the frame in which it was entered, also when the value is left and entered
+// again.
+TEST(System, GatedReadersStartAfterTheirValueWasEntered) {
+  enum class Mode { Off, On };
+  struct SeenBySet {
+    std::vector<int> codes;
+  };
+  ecs::App app;
+  app.add_event<Key>().init_resource<Seen>().init_resource<SeenBySet>();
+  app.add_state(Mode::Off);
+  app.add_system(ecs::system([](ecs::EventReader<Key> keys, ecs::ResMut<Seen> seen) {
+                   for (const Key& k : keys.read()) seen.get_mut().codes.push_back(k.code);
+                 }).on_update(Mode::On));
+  app.add_system_set(ecs::SystemSet().on_update(Mode::On).with_system(
+      [](ecs::EventReader<Key> keys, ecs::ResMut<SeenBySet> seen) {
+        for (const Key& k : keys.read()) seen.get_mut().codes.push_back(k.code);
+      }));
+  auto frame = [&](int code, std::optional<Mode> to = std::nullopt) {
+    app.world().resource_mut<ecs::Events<Key>>()->get_mut().send({code});
+    if (to) {
+      ASSERT_TRUE(ecs::state<Mode>(app.world())->replace(*to));
+    }
+    app.update();
+  };
+  frame(1);
+  frame(2, Mode::On);
+  frame(3);
+  frame(4, Mode::Off);  // still On in the frame's first pass
+  frame(5, Mode::On);
+  frame(6);
+  EXPECT_EQ(app.world().resource<Seen>()->get().codes, (std::vector{3, 4, 6}));
+  EXPECT_EQ(app.world().resource<SeenBySet>()->get().codes, (std::vector{3, 4, 6}));
+}
+
 TEST(System, MissingResourcesSkipOrArriveEmpty) {
   ecs::World w;
   int required_runs = 0;

@@ -56,7 +56,26 @@ T take(std::deque<T>& answers, std::string_view what) {
   return a;
 }
 
+DialogResult<std::filesystem::path> empty_as_cancel(DialogResult<std::filesystem::path> chosen) {
+  if (chosen && *chosen && (*chosen)->empty()) return std::optional<std::filesystem::path>();
+  return chosen;
+}
+
 }  // namespace
+
+DialogResult<std::vector<std::filesystem::path>> Dialogs::open_files(const FileFilter& filter) {
+  auto chosen = choose_files(filter);
+  if (!chosen || !*chosen) return chosen;
+  std::erase_if(**chosen, [](const std::filesystem::path& p) { return p.empty(); });
+  if ((*chosen)->empty()) return std::optional<std::vector<std::filesystem::path>>();
+  return chosen;
+}
+
+DialogResult<std::filesystem::path> Dialogs::pick_folder() { return empty_as_cancel(choose_folder()); }
+
+DialogResult<std::filesystem::path> Dialogs::save_file(const FileFilter& filter, std::string_view suggested_name) {
+  return empty_as_cancel(choose_save_file(filter, suggested_name));
+}
 
 std::string zenity_filter(const FileFilter& filter) {
   std::string text = filter.name + " |";
@@ -74,7 +93,7 @@ std::string zenity_filter(const FileFilter& filter) {
   return text;
 }
 
-DialogResult<std::vector<std::filesystem::path>> ZenityDialogs::open_files(const FileFilter& filter) {
+DialogResult<std::vector<std::filesystem::path>> ZenityDialogs::choose_files(const FileFilter& filter) {
   auto r = run_zenity(program_, {"--file-selection", "--multiple", "--separator=\n",
                                  "--file-filter=" + zenity_filter(filter)});
   if (!r) return std::unexpected(r.error());
@@ -84,12 +103,12 @@ DialogResult<std::vector<std::filesystem::path>> ZenityDialogs::open_files(const
   return std::optional(std::move(paths));
 }
 
-DialogResult<std::filesystem::path> ZenityDialogs::pick_folder() {
+DialogResult<std::filesystem::path> ZenityDialogs::choose_folder() {
   return one_path(run_zenity(program_, {"--file-selection", "--directory"}));
 }
 
-DialogResult<std::filesystem::path> ZenityDialogs::save_file(const FileFilter& filter,
-                                                             std::string_view suggested_name) {
+DialogResult<std::filesystem::path> ZenityDialogs::choose_save_file(const FileFilter& filter,
+                                                                    std::string_view suggested_name) {
   return one_path(run_zenity(program_, {"--file-selection", "--save", "--confirm-overwrite",
                                         fmt::format("--filename={}", suggested_name),
                                         "--file-filter=" + zenity_filter(filter)}));
@@ -105,16 +124,16 @@ void ScriptedDialogs::answer_save_file(DialogResult<std::filesystem::path> answe
   save_answers_.push_back(std::move(answer));
 }
 
-DialogResult<std::vector<std::filesystem::path>> ScriptedDialogs::open_files(const FileFilter& filter) {
+DialogResult<std::vector<std::filesystem::path>> ScriptedDialogs::choose_files(const FileFilter& filter) {
   requests_.emplace_back(OpenFiles{filter});
   return take(open_answers_, "open-files");
 }
-DialogResult<std::filesystem::path> ScriptedDialogs::pick_folder() {
+DialogResult<std::filesystem::path> ScriptedDialogs::choose_folder() {
   requests_.emplace_back(PickFolder{});
   return take(folder_answers_, "folder");
 }
-DialogResult<std::filesystem::path> ScriptedDialogs::save_file(const FileFilter& filter,
-                                                               std::string_view suggested_name) {
+DialogResult<std::filesystem::path> ScriptedDialogs::choose_save_file(const FileFilter& filter,
+                                                                      std::string_view suggested_name) {
   requests_.emplace_back(SaveFile{filter, std::string(suggested_name)});
   return take(save_answers_, "save-file");
 }

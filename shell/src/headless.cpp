@@ -59,7 +59,8 @@ bool HeadlessApp::step(int n) {
     std::vector<PlatformEvent> events = std::move(pending_);
     pending_.clear();
     FrameOutcome frame = run_frame(app_, events);
-    draw_list_ = std::move(frame.draw_list);
+    presented_ =
+        gate_.offer(std::move(frame.draw_list), world().resource<AssetServer>()->get(), changes_window(events));
     exited_ = frame.exit;
     ++frames_;
   }
@@ -78,7 +79,7 @@ bool HeadlessApp::step_until(const std::function<bool(ecs::World&)>& done, int m
 
 std::vector<std::string> HeadlessApp::ui_texts() const {
   std::vector<std::string> texts;
-  for (const auto& t : draw_list_.ui) {
+  for (const auto& t : draw_list().ui) {
     std::string joined;
     for (const auto& s : t.sections) joined += s.value;
     texts.push_back(std::move(joined));

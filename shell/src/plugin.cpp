@@ -2,10 +2,16 @@
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "ecs/transform.hpp"
 #include "shell/asset_server.hpp"
 #include "shell/frame.hpp"
+#include "shell/frame_pacer.hpp"
 #include "shell/log.hpp"
+#include "shell/present_gate.hpp"
 #include "shell/sdl_window.hpp"
 
 namespace shell {
@@ -21,13 +27,25 @@ void run_sdl(ecs::App& app) {
   const WindowMetrics m = (*window)->metrics();
   app.world().resource_mut<Window>()->get_mut() = Window{settings.title, m.logical_size, m.scale_factor, true};
   std::vector<PlatformEvent> events;
+  PresentGate gate;
+  FramePacer pacer((*window)->refresh_interval(), settings.vsync, FramePacer::Clock::now());
   for (;;) {
     events.clear();
-    (*window)->poll_events(events);
+    const bool redraw = (*window)->poll_events(events);
     FrameOutcome frame = run_frame(app, events);
     if (frame.exit) break;
-    (*window)->present(frame.draw_list, app.world().resource<AssetServer>()->get());
-    if (!settings.vsync) SDL_Delay(1);
+    const AssetServer& assets = app.world().resource<AssetServer>()->get();
+    const bool presented = gate.offer(std::move(frame.draw_list), assets, redraw);
+    if (presented) (*window)->present(gate.frame(), assets);
+    const FramePacer::Pacing before = pacer.pacing();
+    const auto next = pacer.next_frame(FramePacer::Clock::now(), presented);
+    if (before == FramePacer::Pacing::Measuring && pacer.pacing() == FramePacer::Pacing::Vsync) {
+      spdlog::info("Frames are paced by vsync");
+    } else if (before == FramePacer::Pacing::Measuring && pacer.pacing() == FramePacer::Pacing::Timer) {
+      spdlog::info("The present does not wait for vsync: frames are paced by a timer every {} us",
+                   std::chrono::duration_cast<std::chrono::microseconds>(pacer.interval()).count());
+    }
+    std::this_thread::sleep_until(next);
   }
 }
 

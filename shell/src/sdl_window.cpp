@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/sdl_renderer.hpp"
+#include "x11_window_loss.hpp"
 
 namespace shell {
 
@@ -30,6 +31,8 @@ std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const Win
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!w->renderer_) return std::unexpected(fmt::format("cannot make a renderer: {}", SDL_GetError()));
+  // After the renderer: an OpenGL one makes SDL create the window anew.
+  w->loss_ = X11WindowLoss::watch(w->window_);
   SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
   w->draw_ = std::make_unique<SdlRenderer>(w->renderer_);
   SDL_StartTextInput();
@@ -41,6 +44,8 @@ SdlWindow::~SdlWindow() {
   draw_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+  // Only now: destroying what another client destroyed already gives errors about it.
+  loss_.reset();
   if (ttf_) TTF_Quit();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -60,10 +65,27 @@ std::string SdlWindow::renderer_name() const {
   return info.name;
 }
 
-void SdlWindow::poll_events(std::vector<PlatformEvent>& out) {
+bool SdlWindow::poll_events(std::vector<PlatformEvent>& out) {
   const WindowMetrics m = metrics();
+  bool redraw = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) translate_sdl_event(e, m, out);
+  while (SDL_PollEvent(&e)) {
+    translate_sdl_event(e, m, out);
+    redraw = redraw || redraws_window(e);
+  }
+  if (loss_ && loss_->lost()) {
+    spdlog::info("The window was destroyed from outside");
+    out.emplace_back(WindowCloseRequested{});
+  }
+  return redraw;
+}
+
+std::chrono::nanoseconds SdlWindow::refresh_interval() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int hz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  return std::chrono::nanoseconds(std::chrono::seconds(1)) / hz;
 }
 
 void SdlWindow::present(const DrawList& list, const AssetServer& assets) {

@@ -116,5 +116,27 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsRequests) {
   EXPECT_EQ(save->suggested_name, "untitled.png");
 }
 
+// An empty path would name the working folder: it is no choice, whichever picker gave it.
+TEST(Dialogs, AnEmptyPathIsNoChoice) {
+  using Paths = std::vector<std::filesystem::path>;
+  ScriptedDialogs d;
+  d.answer_pick_folder(std::optional<std::filesystem::path>(""));
+  d.answer_save_file(std::optional<std::filesystem::path>(""));
+  d.answer_open_files(std::optional<Paths>(Paths{"", "/a.png", ""}));
+  d.answer_open_files(std::optional<Paths>(Paths{""}));
+  const auto folder = d.pick_folder();
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_FALSE(folder->has_value());
+  const auto saved = d.save_file({"PNG Image", {"png"}}, "untitled.png");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_FALSE(saved->has_value());
+  const auto some = d.open_files({"Image", {"png"}});
+  ASSERT_TRUE(some.has_value() && some->has_value());
+  EXPECT_EQ(**some, Paths{"/a.png"});
+  const auto none = d.open_files({"Image", {"png"}});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none->has_value());
+}
+
 }  // namespace
 }  // namespace shell

@@ -82,6 +82,33 @@ TEST(HeadlessApp, StepUntilIsBounded) {
   EXPECT_EQ(h.frames(), 8u);
 }
 
+TEST(HeadlessApp, TellsWhichFramesAWindowWouldPresent) {
+  HeadlessApp h;
+  const ecs::Entity help = h.world().spawn(UiText{{{"help", {}}}, {}});
+  EXPECT_TRUE(h.step());
+  EXPECT_TRUE(h.presented());
+  h.step(3);
+  EXPECT_FALSE(h.presented());
+  EXPECT_EQ(h.ui_texts(), std::vector<std::string>{"help"});
+  // Input that changes nothing on screen presents nothing.
+  h.move_cursor({10, 10});
+  h.press_key(30);
+  h.step();
+  EXPECT_FALSE(h.presented());
+  h.world().get_mut<UiText>(help)->get_mut().sections[0].value = "changed";
+  h.step();
+  EXPECT_TRUE(h.presented());
+  EXPECT_EQ(h.ui_texts(), std::vector<std::string>{"changed"});
+  h.set_focus(false);
+  h.step();
+  EXPECT_TRUE(h.presented());
+  h.inject(WindowResized{{1024, 768}, 1.0f});
+  h.step();
+  EXPECT_TRUE(h.presented());
+  h.step();
+  EXPECT_FALSE(h.presented());
+}
+
 TEST(HeadlessApp, DialogsAreScripted) {
   HeadlessApp h;
   h.dialogs().answer_pick_folder(std::optional<std::filesystem::path>("/exports"));

@@ -90,5 +90,47 @@ TEST(SdlEvent, WindowEvents) {
             expected);
 }
 
+TEST(SdlEvent, EventsThatUncoverOrReshapeTheWindowRedrawIt) {
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  };
+  auto of_type = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  struct Case {
+    SDL_Event event;
+    bool redraws;
+  };
+  const Case cases[] = {
+      {window(SDL_WINDOWEVENT_EXPOSED), true},
+      {window(SDL_WINDOWEVENT_SHOWN), true},
+      {window(SDL_WINDOWEVENT_RESTORED), true},
+      {window(SDL_WINDOWEVENT_MAXIMIZED), true},
+      {window(SDL_WINDOWEVENT_RESIZED), true},
+      {window(SDL_WINDOWEVENT_SIZE_CHANGED), true},
+      {window(SDL_WINDOWEVENT_FOCUS_GAINED), true},
+      {window(SDL_WINDOWEVENT_FOCUS_LOST), true},
+      {window(SDL_WINDOWEVENT_DISPLAY_CHANGED), true},
+      {of_type(SDL_RENDER_TARGETS_RESET), true},
+      {of_type(SDL_RENDER_DEVICE_RESET), true},
+      {window(SDL_WINDOWEVENT_MOVED), false},
+      {window(SDL_WINDOWEVENT_ENTER), false},
+      {window(SDL_WINDOWEVENT_HIDDEN), false},
+      {window(SDL_WINDOWEVENT_CLOSE), false},
+      {key(SDL_KEYDOWN, SDL_SCANCODE_A), false},
+      {of_type(SDL_MOUSEMOTION), false},
+      {of_type(SDL_TEXTINPUT), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(redraws_window(c.event), c.redraws)
+        << "type " << c.event.type << " window event " << int(c.event.window.event);
+  }
+}
+
 }  // namespace
 }  // namespace shell

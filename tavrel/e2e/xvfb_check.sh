@@ -9,14 +9,17 @@
 # node plain, and a click on a node turns it black (active); an RGBA output node is wired from
 # the Combine node, then Ctrl+Shift+E asks the folder dialog (a stub zenity first on PATH) for a
 # folder and writes the output's image there as a PNG of the right size and colour; Ctrl+Q ends
-# it with status 0, and so does SIGTERM in a second run, both without a sanitizer report. The
-# probe (the editor printing the characters it receives) gets BackSpace as 8, Return and keypad
-# Enter as 13, and nothing from Tab, Escape, Ctrl+A or Delete.
-# usage: xvfb_check.sh EDITOR PROJECT_FOLDER PROBE (the editor finds its assets there)
+# it with status 0, and so do SIGTERM in a second run and the window destroyed by another X
+# client in a third, all without a sanitizer report. The probe (the editor printing the
+# characters it receives) gets BackSpace as 8, Return and keypad Enter as 13, and nothing from
+# Tab, Escape, Ctrl+A or Delete.
+# usage: xvfb_check.sh EDITOR PROJECT_FOLDER PROBE DESTROY_WINDOW (the editor finds its assets
+# in the project folder; DESTROY_WINDOW destroys a window by its id)
 set -euo pipefail
 program=$1
 project=$2
 probe=$3
+destroy_window=$4
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 app_kill_signal=KILL
@@ -261,6 +264,16 @@ start
 kill -TERM "$app_pid"
 finish "SIGTERM"
 
+# Another client destroys the window: the editor ends as on a close request. The window is
+# looked up again once the editor says it is open: SDL makes it anew for its renderer.
+start
+wait_for "$work/app.out" 'Window "Tavrel" opened' 20 || fail "the editor did not open its window"
+window=$(x xdotool search --name '^Tavrel$' | head -n1) || true
+[ -n "$window" ] || fail "no window titled Tavrel"
+x "$destroy_window" "$window" || fail "could not destroy the window"
+finish "destroying the window"
+grep -q 'The window was destroyed from outside' "$work/app.out" || fail "the editor did not see its window go"
+
 # The characters the text fields read, as the real window delivers them; z marks the end.
 start "$probe"
 wait_for "$work/app.out" '^READY' 20 || fail "the probe showed no frames"
@@ -276,4 +289,4 @@ x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
 sleep 0.2
 x xdotool keyup q ctrl || true
 finish "Ctrl+Q in the probe"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E exports $exported_size $exported_colour, characters $chars, Ctrl+Q and SIGTERM end it with status 0"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E exports $exported_size $exported_colour, characters $chars, Ctrl+Q, SIGTERM and destroying the window end it with status 0"

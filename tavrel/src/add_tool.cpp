@@ -148,6 +148,7 @@ void add_update(ecs::EventReader<shell::ReceivedCharacter> typed, ecs::Res<share
     return;
   }
 }
+
 }  // namespace
 
 void AddToolPlugin::build(ecs::App& app) const {

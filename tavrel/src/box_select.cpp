@@ -79,6 +79,7 @@ void box_select(ecs::Res<workspace::Workspace> workspace, ecs::ResMut<undo::Undo
 void box_select_cleanup(ecs::Commands commands, ecs::Query<ecs::Entity, ecs::With<BoxSelect>> boxes) {
   for (auto [entity] : boxes) commands.entity(entity).despawn_recursive();
 }
+
 }  // namespace
 
 void BoxSelectPlugin::build(ecs::App& app) const {

@@ -52,6 +52,7 @@ void mouse_pan(ecs::Res<shell::MouseInput> mouse, ecs::Res<workspace::Workspace>
   t.translation.x -= workspace->cursor_delta.x * k;
   t.translation.y += workspace->cursor_delta.y * k;
 }
+
 }  // namespace
 
 void CameraPlugin::build(ecs::App& app) const {

@@ -81,6 +81,7 @@ void export_(ecs::Res<shared::MainLiveGraph> main_graph, ecs::Res<shell::DialogS
   for (const NodeId id : ids) export_node(main_graph->graph, *dialogs->dialogs, id);
   (void)tool_state.replace(ToolState::None);
 }
+
 }  // namespace
 
 void ExportPlugin::build(ecs::App& app) const {

@@ -145,6 +145,7 @@ void export_(ecs::ResMut<WaitedFrame> waited, ecs::ResMut<instruction::Instructi
   }
   waited.get_mut().frames = 0;
 }
+
 }  // namespace
 
 void ExportOutputsPlugin::build(ecs::App& app) const {

@@ -95,6 +95,7 @@ void hotkeys(ecs::ResMut<ScanCodeInput> input, ecs::Res<shell::MouseInput> mouse
 void quit_hotkey(ecs::Res<ScanCodeInput> input, ecs::EventWriter<ecs::AppExit> exit) {
   if (ctrl_held(*input) && input->is_just_pressed(sc::kQ)) exit.send({});
 }
+
 }  // namespace
 
 void HotkeysPlugin::build(ecs::App& app) const {

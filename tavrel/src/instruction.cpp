@@ -34,6 +34,7 @@ void update_instructions(ecs::Res<Instructions> instructions, ecs::Res<ToolList>
     text.sections[1].value = std::move(list);
   }
 }
+
 }  // namespace
 
 void InstructionPlugin::build(ecs::App& app) const {

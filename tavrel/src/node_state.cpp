@@ -48,6 +48,7 @@ void state_materials(
     }
   }
 }
+
 }  // namespace
 
 void NodeStatePlugin::build(ecs::App& app) const {

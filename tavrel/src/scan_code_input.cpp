@@ -113,6 +113,7 @@ void scan_code_grab_input(ecs::EventReader<shell::KeyboardInput> events, ecs::Re
     }
   }
 }
+
 }  // namespace
 
 void ScanCodeInputPlugin::build(ecs::App& app) const {

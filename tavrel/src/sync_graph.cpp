@@ -230,6 +230,7 @@ void sync_graph(
     spdlog::info("}");
   }
 }
+
 }  // namespace
 
 void SyncGraphPlugin::build(ecs::App& app) const {

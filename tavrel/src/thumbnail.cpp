@@ -139,6 +139,7 @@ void thumbnail_state_changed(
     state.set(ThumbnailState::Processing);
   }
 }
+
 }  // namespace
 
 void ThumbnailPlugin::build(ecs::App& app) const {

@@ -50,6 +50,7 @@ void state_images(ecs::Res<StateImages> images,
     }
   }
 }
+
 }  // namespace
 
 void ThumbnailStatePlugin::build(ecs::App& app) const {

@@ -50,7 +50,10 @@ void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<sh
   w.cursor_delta = delta;
 
   const bool held = mouse->pressed(shell::MouseButton::Left);
-  if (!held || w.drag == DragState::Dragging) w.cursor_world = *live_cursor;
+  // A press takes the cursor of its own frame: the mouse may reach a slot in the frame it is
+  // pressed there.
+  const bool pressed_now = mouse->just_pressed(shell::MouseButton::Left);
+  if (!held || pressed_now || w.drag == DragState::Dragging) w.cursor_world = *live_cursor;
 
   if (w.drag == DragState::Starting) w.drag = DragState::Dragging;
   if (w.drag == DragState::Dropped) w.drag = DragState::None;
@@ -64,7 +67,8 @@ void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<sh
 void WorkspacePlugin::build(ecs::App& app) const {
   app.init_resource<Workspace>();
   // The shell feeds the frame's input before any stage runs.
-  app.add_system_to_stage(ecs::Stage::PreUpdate, ECS_SYSTEM(workspace::workspace));
+  app.add_system_to_stage(ecs::Stage::PreUpdate,
+                          ECS_SYSTEM(workspace::workspace).label(CursorUpdate{}));
 }
 
 }  // namespace tavrel::workspace

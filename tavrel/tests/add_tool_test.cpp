@@ -88,6 +88,21 @@ TEST(AddTool, TheTypedLettersOfAFrame) {
   }
 }
 
+// The tool reads only what is typed after it was entered: not a letter typed just before
+// Shift+A in the same frame.
+TEST(AddTool, ALetterTypedBeforeShiftAChoosesNothing) {
+  EditorFixture editor;
+  editor.headless().type(U"v");
+  enter_add_tool(editor);
+  editor.step();
+  EXPECT_TRUE(graph_nodes(editor).empty());
+  EXPECT_EQ(editor.tool_state(), ToolState::Add);
+  editor.headless().type(U"c");
+  editor.step();
+  ASSERT_EQ(graph_nodes(editor).size(), 1u);
+  EXPECT_EQ(sync_graph::label_word(graph_nodes(editor)[0].node_type), "Combine");
+}
+
 TEST(AddTool, AddingAndPlacingIsOneUndoStepThatRedoRestoresInPlace) {
   EditorFixture editor;
   const std::size_t steps = editor.manager().undo_stack.size();

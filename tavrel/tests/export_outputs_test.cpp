@@ -152,6 +152,8 @@ TEST_F(ExportOutputs, ACancelledOrFailedDialogForgetsTheFolderSoCtrlEAsksAgain) 
   };
   const Case cases[] = {
       {"cancelled", std::optional<std::filesystem::path>(), {}},
+      // Would be the working folder.
+      {"an empty path", std::optional<std::filesystem::path>(""), {}},
       {"failed", std::unexpected(std::string("no display")), {"Unable to get export directory: no display\n"}},
   };
   make_source();

@@ -40,17 +40,18 @@ class ProbedDialogs final : public shell::Dialogs {
  public:
   ProbedDialogs(std::shared_ptr<shell::Dialogs> inner, std::function<void()> probe)
       : inner_(std::move(inner)), probe_(std::move(probe)) {}
-  shell::DialogResult<std::vector<std::filesystem::path>> open_files(const shell::FileFilter& filter) override {
+
+ private:
+  shell::DialogResult<std::vector<std::filesystem::path>> choose_files(const shell::FileFilter& filter) override {
     return inner_->open_files(filter);
   }
-  shell::DialogResult<std::filesystem::path> pick_folder() override { return inner_->pick_folder(); }
-  shell::DialogResult<std::filesystem::path> save_file(const shell::FileFilter& filter,
-                                                       std::string_view suggested_name) override {
+  shell::DialogResult<std::filesystem::path> choose_folder() override { return inner_->pick_folder(); }
+  shell::DialogResult<std::filesystem::path> choose_save_file(const shell::FileFilter& filter,
+                                                              std::string_view suggested_name) override {
     probe_();
     return inner_->save_file(filter, suggested_name);
   }
 
- private:
   std::shared_ptr<shell::Dialogs> inner_;
   std::function<void()> probe_;
 };

@@ -82,5 +82,39 @@ TEST(NodeState, ANewNodeShowsDirtyAndWaitingFromTheNextFrame) {
             editor.world().resource<thumbnail_state::StateImages>()->get().of(ThumbnailState::Waiting).id());
 }
 
+// Frames that show nothing new are not presented on a window; the first one that does is.
+TEST(NodeState, AStateChangeAfterIdleFramesIsDrawnInTheNextFrame) {
+  EditorFixture editor;
+  const auto& badges = editor.world().resource<StateImages>()->get();
+  const ecs::Entity node = editor.spawn_node(tavrel_core::NodeType::Value{0.25f}, {0.0f, 0.0f});
+  ASSERT_TRUE(editor.settle());
+  const auto badge = child_with<StateImage>(editor, node);
+  ASSERT_TRUE(badge);
+  const std::uint64_t thumbnail = image_of(editor, editor.children(node)[1]);
+  for (int i = 0; i < 5; ++i) {
+    editor.step();
+    EXPECT_FALSE(editor.headless().presented()) << "idle frame " << i;
+  }
+
+  // The engine leaves the node dirty, so the badge says so.
+  editor.main_graph()->write()->auto_update = false;
+  ASSERT_TRUE(editor.main_graph()->write()->set_state(editor.node_id(node), NodeState::Dirty));
+  editor.step();
+  EXPECT_TRUE(editor.headless().presented());
+  const shell::SpriteDraw* drawn = editor.headless().draw_list().sprite_for(*badge);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->image, badges.of(NodeState::Dirty).id());
+  editor.step();
+  EXPECT_FALSE(editor.headless().presented());
+
+  // Processed again: the frame that shows the new thumbnail presents it.
+  editor.main_graph()->write()->auto_update = true;
+  ASSERT_TRUE(editor.step_until([&] { return image_of(editor, editor.children(node)[1]) != thumbnail; }));
+  EXPECT_TRUE(editor.headless().presented());
+  drawn = editor.headless().draw_list().sprite_for(editor.children(node)[1]);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->image, image_of(editor, editor.children(node)[1]));
+}
+
 }  // namespace
 }  // namespace tavrel::node_state

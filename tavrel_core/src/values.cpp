@@ -1,6 +1,10 @@
 #include "tavrel_core/values.hpp"
 
+#include "image_files/image_files.hpp"
+
 namespace tavrel_core {
+
+const std::uint32_t max_image_side = image_files::max_image_side;
 
 std::string display_text(Size size) { return fmt::format("{}x{}", size.width, size.height); }
 std::string debug_text(Size size) {

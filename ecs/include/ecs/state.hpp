@@ -6,6 +6,7 @@
 // on, however other state machines step.
 
 #include <concepts>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ struct StateMachine {
   StatePhase phase = StatePhase::Entering;
   // Whether the update systems of the current value have yet to run this frame.
   bool update_due = true;
+  // How many times a value was entered, the initial one included: the systems gated on the
+  // state see from it that their value was left and entered again since their previous run.
+  std::uint64_t entries = 1;
 
   void begin_frame() { update_due = true; }
 
@@ -55,6 +59,7 @@ struct StateMachine {
         current = std::move(*next);
         next.reset();
         phase = StatePhase::Entering;
+        ++entries;
         // A request made while exiting that names the value now entered is already met.
         if (pending && *pending == current) pending.reset();
         break;

@@ -7,6 +7,11 @@
 // `std::optional<ResMut<T>>`, `Commands`, `Local<T>`, `EventReader<T>`, `EventWriter<T>`,
 // `State<S>`. A system whose required resource, event type or state is missing is skipped
 // (with one warning) rather than run without it.
+//
+// An event reader of a system gated on entering a state value, or on the value, reads only the
+// events sent after the value was entered: in its first run after each entry it starts past
+// every event sent so far. So a tool entered by a key reads none of the characters typed
+// before that key in its frame.
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +96,8 @@ struct SystemParam<EventReader<T>> {
   };
   static bool ready(World& w) { return w.has_resource<Events<T>>(); }
   static EventReader<T> fetch(World& w, State& s) { return EventReader<T>(w.resource<Events<T>>()->get(), s.cursor); }
+  // The events sent so far are not for this reader.
+  static void restart(World& w, State& s) { (void)w.resource<Events<T>>()->get().read_from(s.cursor); }
 };
 
 template <class T>
@@ -116,6 +123,13 @@ class SystemRunner {
   virtual bool run(World& world) = 0;
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
+  // For a system gated on a state: the state's entry count before a run. A count other than
+  // the one of its previous run makes the next run start its event readers afresh.
+  void note_entries(std::uint64_t entries) {
+    if (entries_seen_ == entries) return;
+    entries_seen_ = entries;
+    restart_due_ = true;
+  }
 
  protected:
   // Logs once per system that it was skipped for lack of what it needs.
@@ -124,6 +138,8 @@ class SystemRunner {
   std::string name_;
   Tick last_run_ = 0;
   bool warned_ = false;
+  std::optional<std::uint64_t> entries_seen_;
+  bool restart_due_ = false;
 };
 
 namespace detail {
@@ -162,6 +178,10 @@ class FunctionSystem final : public SystemRunner {
     }
     Tick this_run = world.begin_run(last_run_);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
+      if (restart_due_) {
+        restart_due_ = false;
+        (restart<P>(world, std::get<I>(states_)), ...);
+      }
       std::tuple<P...> params(SystemParam<P>::fetch(world, std::get<I>(states_))...);
       std::apply(f_, params);
     }(std::index_sequence_for<P...>{});
@@ -171,6 +191,11 @@ class FunctionSystem final : public SystemRunner {
   }
 
  private:
+  template <class Q>
+  static void restart(World& world, typename SystemParam<Q>::State& state) {
+    if constexpr (requires { SystemParam<Q>::restart(world, state); }) SystemParam<Q>::restart(world, state);
+  }
+
   F f_;
   std::tuple<typename SystemParam<P>::State...> states_;
 };
@@ -212,6 +237,17 @@ std::shared_ptr<SystemRunner> make_exclusive_system(F f, std::string name = "exc
 
 // Whether a gated system runs in the current pass; `once_per_frame` is set in the update stage.
 using Gate = std::function<bool(World&, bool once_per_frame)>;
+// The entry count of the state a gated system follows (none without the state).
+using EntryCount = std::function<std::optional<std::uint64_t>(World&)>;
+
+template <StateValue S>
+EntryCount entry_count() {
+  return [](World& w) -> std::optional<std::uint64_t> {
+    auto m = w.resource<StateMachine<S>>();
+    if (!m) return std::nullopt;
+    return m->get().entries;
+  };
+}
 
 template <StateValue S>
 Gate enter_gate(S value) {
@@ -276,21 +312,20 @@ class SystemConfig {
   }
   template <StateValue S>
   SystemConfig& on_enter(S value) {
-    gate_ = enter_gate(std::move(value));
-    return *this;
+    return gate(enter_gate(std::move(value)), entry_count<S>());
   }
   template <StateValue S>
   SystemConfig& on_update(S value) {
-    gate_ = update_gate(std::move(value));
-    return *this;
+    return gate(update_gate(std::move(value)), entry_count<S>());
   }
   template <StateValue S>
   SystemConfig& on_exit(S value) {
-    gate_ = exit_gate(std::move(value));
-    return *this;
+    return gate(exit_gate(std::move(value)));
   }
-  SystemConfig& gate(Gate g) {
+  // With `entries`, the gate follows a state whose entries restart the event readers.
+  SystemConfig& gate(Gate g, EntryCount entries = {}) {
     gate_ = std::move(g);
+    entries_ = std::move(entries);
     return *this;
   }
 
@@ -299,6 +334,7 @@ class SystemConfig {
   const std::vector<Label>& after_labels() const { return after_; }
   const std::vector<Label>& ambiguity_sets() const { return ambiguity_sets_; }
   const Gate& gate() const { return gate_; }
+  const EntryCount& entries() const { return entries_; }
 
  private:
   std::vector<std::shared_ptr<SystemRunner>> runners_;
@@ -306,6 +342,7 @@ class SystemConfig {
   std::vector<Label> after_;
   std::vector<Label> ambiguity_sets_;
   Gate gate_;
+  EntryCount entries_;
 };
 
 template <class F>
@@ -347,16 +384,19 @@ class SystemSet {
   template <StateValue S>
   SystemSet& on_enter(S value) {
     gate_ = enter_gate(std::move(value));
+    entries_ = entry_count<S>();
     return *this;
   }
   template <StateValue S>
   SystemSet& on_update(S value) {
     gate_ = update_gate(std::move(value));
+    entries_ = entry_count<S>();
     return *this;
   }
   template <StateValue S>
   SystemSet& on_exit(S value) {
     gate_ = exit_gate(std::move(value));
+    entries_ = {};
     return *this;
   }
   SystemSet& with_system(SystemConfig config) {
@@ -378,6 +418,7 @@ class SystemSet {
   std::vector<Label> after_;
   std::vector<Label> ambiguity_sets_;
   Gate gate_;
+  EntryCount entries_;
 };
 
 }  // namespace ecs

@@ -46,6 +46,7 @@ class Assets {
     return Handle<T>(std::move(id));
   }
   void set(const Handle<T>& h, T value) {
+    ++generation_;
     if (h.is_default()) {
       default_ = std::move(value);
       ++default_version_;
@@ -68,6 +69,8 @@ class Assets {
     auto it = entries_.find(id);
     return it == entries_.end() ? 0 : it->second.version;
   }
+  // Grows with every set() of any asset: one number tells whether anything may look different.
+  std::uint64_t generation() const { return generation_; }
   bool contains(std::uint64_t id) const { return id == 0 || entries_.contains(id); }
   std::size_t size() const { return entries_.size(); }
 
@@ -86,6 +89,7 @@ class Assets {
   std::optional<T> default_;
   std::uint64_t default_version_ = 1;
   std::uint64_t next_id_ = 1;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace shell

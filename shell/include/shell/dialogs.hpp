@@ -1,6 +1,8 @@
 #pragma once
 // The platform's file and folder pickers behind one interface. Each call is modal and gives
-// the choice, nothing when the user cancelled, or an error text.
+// the choice, nothing when the user cancelled, or an error text. An empty path is no choice:
+// alone it counts as a cancel (it would name the working folder), and among picked files it
+// is left out.
 
 #include <deque>
 #include <expected>
@@ -25,22 +27,29 @@ using DialogResult = std::expected<std::optional<T>, std::string>;
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  virtual DialogResult<std::vector<std::filesystem::path>> open_files(const FileFilter& filter) = 0;
-  virtual DialogResult<std::filesystem::path> pick_folder() = 0;
-  virtual DialogResult<std::filesystem::path> save_file(const FileFilter& filter,
-                                                        std::string_view suggested_name) = 0;
+  DialogResult<std::vector<std::filesystem::path>> open_files(const FileFilter& filter);
+  DialogResult<std::filesystem::path> pick_folder();
+  DialogResult<std::filesystem::path> save_file(const FileFilter& filter, std::string_view suggested_name);
+
+ private:
+  // What the picker itself answers.
+  virtual DialogResult<std::vector<std::filesystem::path>> choose_files(const FileFilter& filter) = 0;
+  virtual DialogResult<std::filesystem::path> choose_folder() = 0;
+  virtual DialogResult<std::filesystem::path> choose_save_file(const FileFilter& filter,
+                                                               std::string_view suggested_name) = 0;
 };
 
 // The desktop's pickers through zenity, run as a child process.
 class ZenityDialogs final : public Dialogs {
  public:
   explicit ZenityDialogs(std::string program = "zenity") : program_(std::move(program)) {}
-  DialogResult<std::vector<std::filesystem::path>> open_files(const FileFilter& filter) override;
-  DialogResult<std::filesystem::path> pick_folder() override;
-  DialogResult<std::filesystem::path> save_file(const FileFilter& filter,
-                                                std::string_view suggested_name) override;
 
  private:
+  DialogResult<std::vector<std::filesystem::path>> choose_files(const FileFilter& filter) override;
+  DialogResult<std::filesystem::path> choose_folder() override;
+  DialogResult<std::filesystem::path> choose_save_file(const FileFilter& filter,
+                                                       std::string_view suggested_name) override;
+
   std::string program_;
 };
 
@@ -65,14 +74,14 @@ class ScriptedDialogs final : public Dialogs {
   void answer_pick_folder(DialogResult<std::filesystem::path> answer);
   void answer_save_file(DialogResult<std::filesystem::path> answer);
 
-  DialogResult<std::vector<std::filesystem::path>> open_files(const FileFilter& filter) override;
-  DialogResult<std::filesystem::path> pick_folder() override;
-  DialogResult<std::filesystem::path> save_file(const FileFilter& filter,
-                                                std::string_view suggested_name) override;
-
   const std::vector<Request>& requests() const { return requests_; }
 
  private:
+  DialogResult<std::vector<std::filesystem::path>> choose_files(const FileFilter& filter) override;
+  DialogResult<std::filesystem::path> choose_folder() override;
+  DialogResult<std::filesystem::path> choose_save_file(const FileFilter& filter,
+                                                       std::string_view suggested_name) override;
+
   std::deque<DialogResult<std::vector<std::filesystem::path>>> open_answers_;
   std::deque<DialogResult<std::filesystem::path>> folder_answers_;
   std::deque<DialogResult<std::filesystem::path>> save_answers_;

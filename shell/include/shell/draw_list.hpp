@@ -34,6 +34,7 @@ struct SpriteDraw {
   Vec2 size;    // a negative component mirrors the image
   float angle;  // degrees, clockwise on screen
   Color tint;
+  bool operator==(const SpriteDraw&) const = default;
 };
 
 enum class TextAnchor : std::uint8_t { Centre, TopLeft };
@@ -43,6 +44,7 @@ struct TextDraw {
   Vec2 position;
   TextAnchor anchor = TextAnchor::Centre;
   float scale = 1.0f;
+  bool operator==(const TextDraw&) const = default;
 };
 
 struct DrawItem {
@@ -50,6 +52,7 @@ struct DrawItem {
   std::variant<SpriteDraw, TextDraw> what;
   // The entity it was drawn for; none when the caller named none.
   std::optional<ecs::Entity> entity;
+  bool operator==(const DrawItem&) const = default;
 };
 
 struct DrawList {
@@ -57,6 +60,7 @@ struct DrawList {
   Vec2 viewport;                // logical window size
   std::vector<DrawItem> world;  // back to front
   std::vector<TextDraw> ui;     // in order, over the world
+  bool operator==(const DrawList&) const = default;
 
   const SpriteDraw* sprite(std::size_t i) const { return std::get_if<SpriteDraw>(&world[i].what); }
   const TextDraw* text(std::size_t i) const { return std::get_if<TextDraw>(&world[i].what); }

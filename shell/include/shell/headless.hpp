@@ -21,6 +21,7 @@
 #include "shell/dialogs.hpp"
 #include "shell/draw_list.hpp"
 #include "shell/input_events.hpp"
+#include "shell/present_gate.hpp"
 #include "shell/window.hpp"
 
 namespace shell {
@@ -65,7 +66,10 @@ class HeadlessApp {
 
   bool exited() const { return exited_; }
   std::uint64_t frames() const { return frames_; }
-  const DrawList& draw_list() const { return draw_list_; }
+  const DrawList& draw_list() const { return gate_.frame(); }
+  // Whether the last frame would have been presented on a window: what it draws differs from
+  // the frame presented before it, or a resize or focus change came with it (see PresentGate).
+  bool presented() const { return presented_; }
   // Each UI text of the last frame as its sections joined, in draw order.
   std::vector<std::string> ui_texts() const;
 
@@ -75,7 +79,8 @@ class HeadlessApp {
   std::vector<PlatformEvent> pending_;
   // The keys down as far as the injected events go.
   std::set<std::uint32_t> held_keys_;
-  DrawList draw_list_;
+  PresentGate gate_;
+  bool presented_ = false;
   bool exited_ = false;
   std::uint64_t frames_ = 0;
 };

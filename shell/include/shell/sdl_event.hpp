@@ -20,4 +20,9 @@ struct WindowMetrics {
 void translate_sdl_event(const SDL_Event& event, const WindowMetrics& metrics,
                          std::vector<PlatformEvent>& out);
 
+// Whether after this event the window must be drawn again even if the frame shows nothing
+// new: its pixels were lost or uncovered (exposed, shown, restored, the renderer's targets
+// reset), its size changed, or it gained or lost the focus.
+bool redraws_window(const SDL_Event& event);
+
 }  // namespace shell

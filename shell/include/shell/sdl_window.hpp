@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 namespace shell {
 
 class SdlRenderer;
+class X11WindowLoss;
 
 class SdlWindow {
  public:
@@ -26,10 +28,14 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Drains SDL's queue into window events, in arrival order.
-  void poll_events(std::vector<PlatformEvent>& out);
+  // Drains SDL's queue into window events, in arrival order; a window that another client
+  // destroyed gives a close request. Whether one of them means the window must be drawn again
+  // whatever the frame shows (see redraws_window).
+  bool poll_events(std::vector<PlatformEvent>& out);
   void present(const DrawList& list, const AssetServer& assets);
   WindowMetrics metrics() const;
+  // One refresh of the window's display; 60 Hz where the display does not say.
+  std::chrono::nanoseconds refresh_interval() const;
   std::string renderer_name() const;
   // The last presented frame's pixels, RGBA row by row (for checks of what is on screen).
   std::vector<std::uint8_t> read_pixels(int& width, int& height) const;
@@ -39,6 +45,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> draw_;
+  std::unique_ptr<X11WindowLoss> loss_;
   bool ttf_ = false;
 };
 

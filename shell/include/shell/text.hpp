@@ -14,12 +14,14 @@ struct TextStyle {
   Handle<Font> font;
   float font_size = 20.0f;  // pixels
   Color color = Color::white();
+  bool operator==(const TextStyle&) const = default;
 };
 
 // One run of text in its own style; "\n" breaks the line.
 struct TextSection {
   std::string value;
   TextStyle style;
+  bool operator==(const TextSection&) const = default;
 };
 
 // Text in the world, centred on its entity (each line centred), scaled with the camera.

@@ -6,6 +6,7 @@
 #include "ecs/query.hpp"
 #include "ecs/resource.hpp"
 #include "ecs/transform.hpp"
+#include "shell/plugin.hpp"
 #include "shell/sprite.hpp"
 #include "tavrel/drag_drop.hpp"
 #include "tavrel/workspace.hpp"

@@ -31,13 +31,17 @@ inline constexpr float kDragThreshold = 5.0f;
 struct Workspace {
   // Newest cursor position: logical pixels from the window's bottom-left corner, y up.
   ecs::Vec2 cursor_screen;
-  // Where the tools see the cursor: held at the press position until a drag has begun.
+  // Where the tools see the cursor: held at the press position (the cursor of the press's own
+  // frame) until a drag has begun.
   ecs::Vec2 cursor_world;
   // This frame's mouse motion, device units, y down.
   ecs::Vec2 cursor_delta;
   bool cursor_moved = false;
   DragState drag = DragState::None;
 };
+
+// Labels the cursor update: pre-update systems that need this frame's cursor run after it.
+struct CursorUpdate {};
 
 // Pre-update, every frame. `live_cursor` is the world position of the newest cursor event.
 void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<shell::CursorMoved> cursors,

@@ -269,6 +269,7 @@ void edit(ActiveNodes nodes, ecs::Res<shared::MainLiveGraph> graph, ecs::ResMut<
     return;
   }
 }
+
 }  // namespace
 
 void EditNodePlugin::build(ecs::App& app) const {

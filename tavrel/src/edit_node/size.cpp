@@ -65,6 +65,11 @@ void edit_specific_size_update(ecs::Local<bool> skip, EditStates states, TypedCh
       spdlog::warn("Invalid size format, should be for instance 256x256");
       return;
     }
+    // The core cannot make such an image, and a node that fails stops all processing.
+    if (size->width > tavrel_core::max_image_side || size->height > tavrel_core::max_image_side) {
+      spdlog::warn("Invalid size, a side can be at most {} pixels", tavrel_core::max_image_side);
+      return;
+    }
     manager.get_mut().push_back(
         std::make_unique<graph_edit::GuiUndoCommand<ResizePolicy>>(*id, *policy, ResizePolicy::specific_size(*size)));
     manager.get_mut().push_back(std::make_unique<undo::Checkpoint>());

@@ -85,6 +85,7 @@ void mouse_interaction(ecs::Commands commands, ecs::State<ToolState> tool_state,
     (void)tool_state.replace(ToolState::BoxSelect);
   }
 }
+
 }  // namespace
 
 void MouseInteractionPlugin::build(ecs::App& app) const {

@@ -102,6 +102,7 @@ void apply_commands(ecs::World& world) {
     }
   });
 }
+
 }  // namespace
 
 void UndoCommandManagerPlugin::build(ecs::App& app) const {

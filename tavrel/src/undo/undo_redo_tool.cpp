@@ -54,6 +54,7 @@ void redo(ecs::ResMut<UndoCommandManager> manager, ecs::State<ToolState> tool_st
   manager.get_mut().push_back(std::make_unique<Redo>());
   (void)tool_state.replace(ToolState::None);
 }
+
 }  // namespace
 
 void UndoRedoToolPlugin::build(ecs::App& app) const {

@@ -15,6 +15,7 @@ using tavrel_core::ResizePolicy;
 namespace keys = test::keys;
 
 constexpr const char* kWarning = "Invalid size format, should be for instance 256x256";
+constexpr const char* kTooLarge = "Invalid size, a side can be at most 32768 pixels";
 
 class SizeField : public ::testing::Test, protected test::NodeEditorFixture {
  protected:
@@ -28,10 +29,15 @@ TEST_F(SizeField, TypedSizes) {
   const struct {
     std::u32string typed;
     std::optional<tavrel_core::Size> stored;
+    const char* warning = kWarning;  // when refused
   } cases[] = {
       {U"256x256", tavrel_core::Size{256, 256}},
       {U"0256x16", tavrel_core::Size{256, 16}},
-      {U"4294967295x1", tavrel_core::Size{4294967295u, 1}},
+      {U"32768x1", tavrel_core::Size{32768, 1}},
+      // Larger than the core can make: the node would fail and stop all processing.
+      {U"32769x1", std::nullopt, kTooLarge},
+      {U"1x40000", std::nullopt, kTooLarge},
+      {U"4294967295x1", std::nullopt, kTooLarge},
       {U"256x", std::nullopt},
       {U"x256", std::nullopt},
       {U"256", std::nullopt},
@@ -61,9 +67,24 @@ TEST_F(SizeField, TypedSizes) {
     } else {
       EXPECT_EQ(node(id).resize_policy, before);
       EXPECT_EQ(undo_steps(), steps);
-      EXPECT_EQ(level_of(kWarning), spdlog::level::warn);
+      EXPECT_EQ(level_of(c.warning), spdlog::level::warn);
     }
   }
+}
+
+// A refused size queues nothing, so processing goes on: a node placed afterwards is computed.
+TEST_F(SizeField, ASizeTheCoreCannotMakeLeavesProcessingRunning) {
+  const auto id = add_active(NodeType::CombineRgba{});
+  const ecs::Entity input = editor.add_node(NodeType::Value{0.5f}, {-300.0f, 0.0f});
+  editor.add_edge(input, *editor.node_entity(id));
+  tap(keys::kTab);
+  open();
+  type(U"40000x40000");
+  enter();
+  EXPECT_EQ(node(id).resize_policy, ResizePolicy::MostPixels);
+  EXPECT_TRUE(editor.settle());
+  const ecs::Entity later = editor.add_node(NodeType::Value{0.25f}, {300.0f, 0.0f});
+  EXPECT_TRUE(editor.step_until([&] { return editor.node_state(later) == tavrel_core::NodeState::Clean; }));
 }
 
 TEST_F(SizeField, PromptWithAndWithoutASize) {

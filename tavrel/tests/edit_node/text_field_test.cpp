@@ -67,13 +67,22 @@ TEST_F(TextField, TheOpeningKeyStaysOutAfterEnterAndAfterEscape) {
   }
 }
 
-TEST_F(TextField, CharactersTypedBeforeTheOpeningAreGone) {
-  open_on(NodeType::Value{1.0f});
-  // Typed while the information screen is open, with no field to read them.
-  type(U"123");
-  tap(keys::kV);
-  type(U"4");
-  EXPECT_EQ(shown(1), "4");
+TEST(TextFieldOpening, CharactersTypedBeforeTheOpeningAreGone) {
+  // Typed while the information screen is open, with no field to read them: in a frame of
+  // their own, or in the frame of the opening key, before it.
+  for (const bool same_frame : {false, true}) {
+    SCOPED_TRACE(same_frame ? "in the frame of the key" : "in the frame before");
+    test::NodeEditorFixture f;
+    f.open_on(NodeType::Value{1.0f});
+    if (same_frame) {
+      f.editor.headless().type(U"123");
+    } else {
+      f.type(U"123");
+    }
+    f.tap(keys::kV, U"v");
+    f.type(U"4");
+    EXPECT_EQ(f.shown(1), "4");
+  }
 }
 
 TEST_F(TextField, KeypadEnterCommits) {

@@ -184,6 +184,54 @@ TEST_F(MouseInteraction, NodesBroughtBackAwayFromTheCursorAreNotClicked) {
   EXPECT_EQ(active_node(editor), std::nullopt);
 }
 
+// A press acts on what is under the cursor in its own frame: the cursor may get there in
+// that very frame, or stand still where a drag just ended.
+TEST(MouseInteractionPress, ActsOnWhatIsUnderTheCursorInItsFrame) {
+  const ecs::Vec2 value_out{81.0f, 49.0f};
+  const ecs::Vec2 combine_in{319.0f, 49.0f};
+  struct Case {
+    const char* name;
+    bool after_edge_drag;  // else the cursor comes from empty space in the frame of the press
+    bool drag;             // else a click
+  };
+  const Case cases[] = {
+      {"a drag from a slot reached in the press frame", false, true},
+      {"a click on a slot reached in the press frame", false, false},
+      {"a drag where an edge drag ended", true, true},
+      {"a click where an edge drag ended", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorFixture editor;
+    editor.add_node(NodeType::Value{0.5f}, {0.0f, 0.0f});
+    const ecs::Entity target = editor.add_node(NodeType::CombineRgba{}, {400.0f, 0.0f});
+    const ecs::Entity slot = first_slot(editor, target);
+    if (c.after_edge_drag) {
+      editor.drag(MouseButton::Left, value_out, combine_in);
+      ASSERT_EQ(editor.graph_edges().size(), 1u);
+      ASSERT_EQ(editor.tool_state(), ToolState::None);
+    } else {
+      editor.cursor_to({200.0f, 300.0f});
+      editor.step();
+      editor.cursor_to(combine_in);
+    }
+    editor.headless().press_mouse(MouseButton::Left);
+    editor.step();
+    if (c.drag) {
+      editor.cursor_to({combine_in.x + 10.0f, combine_in.y});
+      editor.step();
+      EXPECT_EQ(editor.tool_state(), ToolState::Grab(GrabToolType::Slot));
+    } else {
+      editor.headless().release_mouse(MouseButton::Left);
+      editor.step();
+      EXPECT_EQ(editor.tool_state(), ToolState::None);
+    }
+    EXPECT_TRUE(editor.world().has<Selected>(slot));
+    editor.headless().release_mouse(MouseButton::Left);
+    editor.tap_key(keys::kEscape);
+  }
+}
+
 TEST_F(MouseInteraction, WhileAToolIsActiveTheButtonDoesNothingHere) {
   editor.tap_key(keys::kF12);
   const std::size_t before = steps();

@@ -21,6 +21,10 @@ struct Size {
 std::string display_text(Size size);
 std::string debug_text(Size size);
 
+// The longest side of an image the core reads or makes: a node whose working size has a
+// longer side fails, and that stops all processing.
+extern const std::uint32_t max_image_side;
+
 class ResizePolicy {
  public:
   enum Tag : std::uint32_t { MostPixels, LeastPixels, LargestAxes, SmallestAxes, SpecificSlot, SpecificSize };

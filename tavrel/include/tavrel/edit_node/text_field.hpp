@@ -43,12 +43,15 @@ void read_typed(TypedChars& chars, std::string& typed, const std::function<bool(
 // The UTF-8 form of one character.
 std::string utf8(char32_t c);
 
-// A field's update system, run on entering its field and every frame while it is open.
+// A field's update system, run on entering its field and every frame while it is open; it
+// reads only the characters typed after its field was opened.
 inline ecs::SystemConfig field_update_system(EditState field, ecs::SystemConfig system) {
-  system.gate([field](ecs::World& world, bool once_per_frame) {
-    auto states = world.resource<ecs::StateMachine<EditState>>();
-    return states && (states->get().entering(field) || states->get().updating(field, once_per_frame));
-  });
+  system.gate(
+      [field](ecs::World& world, bool once_per_frame) {
+        auto states = world.resource<ecs::StateMachine<EditState>>();
+        return states && (states->get().entering(field) || states->get().updating(field, once_per_frame));
+      },
+      ecs::entry_count<EditState>());
   return system;
 }
 
