@@ -1,4 +1,5 @@
-#include "tavrel/drag_drop/edge.hpp"
+#include "drag_drop/grab_edge_systems.hpp"
+#include "drag_drop/grab_node_systems.hpp"
 #include "tavrel/drag_drop/node.hpp"
 #include "tavrel/system_phase.hpp"
 

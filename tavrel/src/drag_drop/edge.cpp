@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drag_drop/edge_layout.hpp"
+#include "drag_drop/grab_edge_systems.hpp"
 #include "tavrel/graph_edit/edge.hpp"
 
 namespace tavrel::drag_drop::edge {

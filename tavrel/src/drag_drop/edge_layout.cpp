@@ -1,6 +1,7 @@
 #include "drag_drop/edge_layout.hpp"
 
 #include <utility>
+#include <vector>
 
 namespace tavrel::drag_drop {
 

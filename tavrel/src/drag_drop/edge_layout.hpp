@@ -1,9 +1,21 @@
 #pragma once
 // Laying edge sprites from their ends, shared by the two drag tools.
 
-#include <vector>
+#include "ecs/hierarchy.hpp"
+#include "ecs/math.hpp"
+#include "ecs/query.hpp"
+#include "ecs/transform.hpp"
+#include "shell/sprite.hpp"
+#include "tavrel/shared.hpp"
+#include "tavrel/sync_graph.hpp"
 
-#include "tavrel/drag_drop/node.hpp"
+namespace tavrel::drag_drop::node {
+
+using EdgeSprites = ecs::Query<ecs::Mut<sync_graph::Edge>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
+                               ecs::Without<shared::NodeIdComponent>>;
+using SlotTransforms = ecs::Query<const sync_graph::Slot&, const ecs::Transform&>;
+
+}  // namespace tavrel::drag_drop::node
 
 namespace tavrel::drag_drop {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drag_drop/edge_layout.hpp"
+#include "drag_drop/grab_node_systems.hpp"
 #include "texts/texts.hpp"
 
 namespace tavrel::drag_drop::node {
@@ -18,6 +19,19 @@ std::string MoveNodeUndo::debug_text() const {
 }
 
 namespace {
+
+// Re-lays the edge sprites of the node from its translation and its slots' own translations.
+void update_node_edges(ecs::World& world, NodeId node_id) {
+  const std::optional<ecs::Entity> node = sync_graph::node_entity(world, node_id);
+  if (!node) return;
+  auto found = world.query<const ecs::Transform&, ecs::Option<const ecs::Children&>>().get(*node);
+  if (!found) return;
+  auto [transform, children] = *found;
+  SlotTransforms slots = world.query<const sync_graph::Slot&, const ecs::Transform&>();
+  EdgeSprites edges = world.query<ecs::Mut<sync_graph::Edge>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
+                                  ecs::Without<shared::NodeIdComponent>>();
+  relay_node_edges(node_id, transform.translation.truncate(), children, slots, edges);
+}
 
 void move_to(ecs::World& world, NodeId node_id, ecs::Vec2 at) {
   if (const std::optional<ecs::Entity> node = sync_graph::node_entity(world, node_id)) {
@@ -42,18 +56,6 @@ std::optional<ecs::Vec2> cursor_at(Cursors& cursors) {
 
 void MoveNodeUndo::forward(ecs::World& world, undo::UndoCommandManager&) { move_to(world, node_id, to); }
 void MoveNodeUndo::backward(ecs::World& world, undo::UndoCommandManager&) { move_to(world, node_id, from); }
-
-void update_node_edges(ecs::World& world, NodeId node_id) {
-  const std::optional<ecs::Entity> node = sync_graph::node_entity(world, node_id);
-  if (!node) return;
-  auto found = world.query<const ecs::Transform&, ecs::Option<const ecs::Children&>>().get(*node);
-  if (!found) return;
-  auto [transform, children] = *found;
-  SlotTransforms slots = world.query<const sync_graph::Slot&, const ecs::Transform&>();
-  EdgeSprites edges = world.query<ecs::Mut<sync_graph::Edge>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,
-                                  ecs::Without<shared::NodeIdComponent>>();
-  relay_node_edges(node_id, transform.translation.truncate(), children, slots, edges);
-}
 
 void grab_node_setup(ecs::Commands commands, ecs::State<ToolState> tool_state,
                      ecs::Query<ecs::Entity, const ecs::Transform&, ecs::With<camera::Cursor>> cursors,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/editor_fixture.hpp"
+#include "tavrel/drag_drop.hpp"
 #include "tavrel/graph_edit/edge.hpp"
 
 namespace tavrel::drag_drop::edge {

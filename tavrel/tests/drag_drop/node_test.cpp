@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "support/editor_fixture.hpp"
-#include "tavrel/mouse_interaction/select.hpp"
+#include "tavrel/drag_drop.hpp"
 #include "tavrel/graph_edit/edge.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
 
 namespace tavrel::drag_drop::node {
 namespace {
