@@ -1,20 +1,29 @@
 #include "tavrel/edit_node/edit_node.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
 #include "ecs/schedule.hpp"
-#include "tavrel/edit_node/name.hpp"
+#include "ecs/state.hpp"
+#include "edit_node/edited_node.hpp"
+#include "edit_node/field_systems.hpp"
+#include "edit_node/text_field.hpp"
 #include "tavrel/graph_edit/node_property.hpp"
-#include "tavrel/edit_node/size.hpp"
-#include "tavrel/edit_node/slot.hpp"
-#include "tavrel/edit_node/value.hpp"
+#include "tavrel/mouse_interaction/active.hpp"
+#include "tavrel/scan_code_input.hpp"
+#include "tavrel/shared.hpp"
 #include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
 
 namespace tavrel::edit_node {
 

@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/name.hpp"
+#include "edit_node/field_systems.hpp"
 
 #include <memory>
 

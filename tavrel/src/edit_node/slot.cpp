@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/slot.hpp"
+#include "edit_node/field_systems.hpp"
 
 #include <charconv>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/text_field.hpp"
+#include "edit_node/text_field.hpp"
 
 #include <cstdint>
 

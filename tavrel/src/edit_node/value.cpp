@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/value.hpp"
+#include "edit_node/field_systems.hpp"
 
 #include <algorithm>
 #include <charconv>

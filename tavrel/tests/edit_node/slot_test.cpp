@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/slot.hpp"
+#include "tavrel/edit_node/edit_node.hpp"
 
 #include <gtest/gtest.h>
 

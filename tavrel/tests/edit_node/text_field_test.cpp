@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/text_field.hpp"
+#include "tavrel/edit_node/edit_node.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tavrel/edit_node/value.hpp"
+#include "tavrel/edit_node/edit_node.hpp"
 
 #include <gtest/gtest.h>
 

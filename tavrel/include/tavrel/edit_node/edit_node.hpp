@@ -1,34 +1,19 @@
 #pragma once
 // The node editor: the active node's information, the keys that change its properties, the
 // menus of the resize policy, the resize filter and the mix operation, and the typed fields
-// (size.hpp, slot.hpp, value.hpp, name.hpp). Every change is one `GuiUndoCommand` and one
-// `Checkpoint`; the graph itself is only read here, under its read lock.
+// (size, slot, value, name). Every change is one `GuiUndoCommand` and one `Checkpoint`; the
+// graph itself is only read here, under its read lock.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "ecs/app.hpp"
-#include "ecs/query.hpp"
-#include "ecs/resource.hpp"
-#include "ecs/state.hpp"
 #include "tavrel/edit_node/edit_state.hpp"
 #include "tavrel/instruction.hpp"
-#include "tavrel/mouse_interaction/active.hpp"
-#include "tavrel/scan_code_input.hpp"
-#include "tavrel/shared.hpp"
-#include "tavrel/tool_state.hpp"
-#include "tavrel/undo/undo_command_manager.hpp"
 #include "tavrel_core/tavrel_core.hpp"
 
 namespace tavrel::edit_node {
 
 inline constexpr const char* kToolLine = "Tab: Edit active";
-
-// The entities that can be the edited node: one of them, alone, is.
-using ActiveNodes = ecs::Query<const shared::NodeIdComponent&, ecs::With<mouse_interaction::active::Active>>;
-// The edited node's id; none when no entity or several match.
-std::optional<tavrel_core::NodeId> edited_node(ActiveNodes& nodes);
 
 // Section 1 := "# {label}\n{detail}\n\n{settings}" for the node.
 void write_node_info(const tavrel_core::Node& node, instruction::Instructions& instructions);
