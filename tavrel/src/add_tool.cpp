@@ -3,27 +3,39 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
+#include "ecs/events.hpp"
 #include "ecs/query.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/state.hpp"
 #include "ecs/transform.hpp"
+#include "shell/dialogs.hpp"
+#include "shell/input_events.hpp"
+#include "shell/plugin.hpp"
 #include "tavrel/camera.hpp"
 #include "tavrel/drag_drop.hpp"
-#include "tavrel/mouse_interaction/select.hpp"
-#include "tavrel/system_phase.hpp"
 #include "tavrel/graph_edit/node.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
+#include "tavrel/shared.hpp"
+#include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
 
 namespace tavrel::add_tool {
 
 using mouse_interaction::select::Selected;
 using tavrel_core::NodeType;
 
-shell::FileFilter image_filter() { return {"Image", {"bmp", "gif", "jpg", "jpeg", "png", "tga", "tiff"}}; }
-
 namespace {
+
+// The filter of the image dialog: "Image" with the extensions the core can read.
+shell::FileFilter image_filter() { return {"Image", {"bmp", "gif", "jpg", "jpeg", "png", "tga", "tiff"}}; }
 
 // The cursor has no parent: its own translation is its world translation.
 ecs::Vec2 cursor_position(ecs::World& world) {

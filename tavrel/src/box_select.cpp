@@ -4,12 +4,27 @@
 #include <memory>
 #include <vector>
 
+#include "ecs/commands.hpp"
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
+#include "ecs/state.hpp"
+#include "ecs/transform.hpp"
+#include "shell/sprite.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
+#include "tavrel/shared.hpp"
 #include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
+#include "tavrel/workspace.hpp"
 
 namespace tavrel::box_select {
 
 using workspace::DragState;
 
+namespace {
+
+// Whether a node at `centre` of `size` touches the box between the corners `min` and `max`;
+// edges that only meet count.
 bool touches(ecs::Vec2 min, ecs::Vec2 max, ecs::Vec2 centre, ecs::Vec2 size) {
   const float left = centre.x - size.x / 2.0f;
   const float right = centre.x + size.x / 2.0f;
@@ -17,8 +32,6 @@ bool touches(ecs::Vec2 min, ecs::Vec2 max, ecs::Vec2 centre, ecs::Vec2 size) {
   const float top = centre.y + size.y / 2.0f;
   return max.x >= left && right >= min.x && max.y >= bottom && top >= min.y;
 }
-
-namespace {
 
 // The rectangle's entity, and the nodes it may touch.
 using Boxes = ecs::Query<ecs::Mut<BoxSelect>, ecs::Mut<ecs::Transform>, ecs::Mut<shell::Sprite>,

@@ -78,7 +78,7 @@ void EditorPlugin::build(ecs::App& app) const {
   app.add_plugin(box_select::BoxSelectPlugin{});
   app.add_plugin(camera::CameraPlugin{});
   app.add_plugin(workspace::WorkspacePlugin{});
-  app.add_system_to_stage(ecs::Stage::PostUpdate, ECS_SYSTEM(material::material));
+  app.add_plugin(material::MaterialPlugin{});
   app.add_plugin(sync_graph::SyncGraphPlugin{});
   app.add_plugin(instruction::InstructionPlugin{});
   app.add_plugin(delete_tool::DeleteToolPlugin{});

@@ -1,26 +1,36 @@
 #include "tavrel/export.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
 #include "ecs/schedule.hpp"
+#include "ecs/state.hpp"
+#include "shell/plugin.hpp"
 #include "tavrel/export_image.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
+#include "tavrel/shared.hpp"
 #include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
 
 namespace tavrel::export_ {
 
 using tavrel_core::LiveGraph;
 using tavrel_core::NodeId;
 
+namespace {
+
+// The dialog offers only PNG: a chosen name without an extension gets ".png".
 std::filesystem::path with_default_extension(std::filesystem::path chosen) {
   if (chosen.extension().empty()) chosen += ".png";
   return chosen;
 }
-
-namespace {
 
 void export_node(const tavrel_core::SharedLiveGraph& graph, shell::Dialogs& dialogs, NodeId id) {
   std::optional<tavrel_core::Size> size;

@@ -2,19 +2,31 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
+#include "ecs/resource.hpp"
 #include "ecs/schedule.hpp"
+#include "ecs/state.hpp"
+#include "shell/plugin.hpp"
 #include "tavrel/export_image.hpp"
+#include "tavrel/instruction.hpp"
+#include "tavrel/scan_code_input.hpp"
+#include "tavrel/shared.hpp"
 #include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
 
 namespace tavrel::export_outputs {
 
 using tavrel_core::LiveGraph;
 using tavrel_core::NodeId;
 
+namespace {
+
+// Whether an output node's name can name a file of its own inside the folder: not empty, not
+// "." or "..", and without separators or control characters.
 bool usable_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -29,13 +41,12 @@ bool usable_file_name(std::string_view name) {
   return true;
 }
 
+// The folder joined with the name, its extension (the part after the last dot) set to "png".
 std::filesystem::path output_file(const std::filesystem::path& folder, std::string_view name) {
   std::filesystem::path file(name);
   file.replace_extension("png");
   return folder / file;
 }
-
-namespace {
 
 // A cancel (Escape, right click) requested this frame must win: acting now would replace it
 // with the export's own request, and the run would count as a waiting one.

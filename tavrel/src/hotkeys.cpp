@@ -4,12 +4,23 @@
 #include <optional>
 #include <vector>
 
+#include "ecs/events.hpp"
+#include "ecs/resource.hpp"
 #include "ecs/schedule.hpp"
+#include "ecs/state.hpp"
+#include "shell/input_events.hpp"
+#include "shell/plugin.hpp"
+#include "tavrel/camera.hpp"
 #include "tavrel/delete_tool.hpp"
+#include "tavrel/scan_code_input.hpp"
 #include "tavrel/system_phase.hpp"
+#include "tavrel/tool_state.hpp"
+#include "tavrel/undo/undo_command_manager.hpp"
 
 namespace tavrel::hotkeys {
 namespace sc = scan_codes;
+
+namespace {
 
 bool ctrl_held(const ScanCodeInput& input) {
   return input.is_pressed(sc::kLeftCtrl) || input.is_pressed(sc::kRightCtrl);
@@ -18,8 +29,6 @@ bool shift_held(const ScanCodeInput& input) {
   return input.is_pressed(sc::kLeftShift) || input.is_pressed(sc::kRightShift);
 }
 bool alt_held(const ScanCodeInput& input) { return input.is_pressed(sc::kLeftAlt) || input.is_pressed(sc::kSecondAlt); }
-
-namespace {
 
 // The tool a key requests with the held modifiers, if any.
 std::optional<ToolState> tool_for(ScanCode code, const ScanCodeInput& input) {

@@ -1,6 +1,12 @@
 #include "tavrel/hoverable.hpp"
 
+#include "ecs/commands.hpp"
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
 #include "ecs/schedule.hpp"
+#include "ecs/transform.hpp"
+#include "shell/plugin.hpp"
+#include "shell/sprite.hpp"
 #include "tavrel/drag_drop.hpp"
 #include "tavrel/system_phase.hpp"
 #include "tavrel/tool_state.hpp"
@@ -8,14 +14,16 @@
 
 namespace tavrel::hoverable {
 
+namespace {
+
+// Strictly inside the sprite's custom-size rectangle around `centre`; rotation and scale
+// are not considered.
 bool contains(ecs::Vec2 centre, ecs::Vec2 size, ecs::Vec2 point) {
   const float half_w = size.x / 2.0f;
   const float half_h = size.y / 2.0f;
   return point.x > centre.x - half_w && point.x < centre.x + half_w && point.y > centre.y - half_h &&
          point.y < centre.y + half_h;
 }
-
-namespace {
 
 // Re-tests the hoverable entities (those being dragged aside) when the cursor moved, in a
 // frame in which hoverable entities appeared (those spawn hovered, and must not stay so away

@@ -1,6 +1,26 @@
 #include "tavrel/material.hpp"
 
+#include "ecs/query.hpp"
+#include "ecs/schedule.hpp"
+#include "shell/color.hpp"
+#include "shell/sprite.hpp"
+#include "tavrel/hoverable.hpp"
+#include "tavrel/mouse_interaction/active.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
+#include "tavrel/shared.hpp"
+
 namespace tavrel::material {
+
+namespace {
+
+// The sprites to colour, with what their colours depend on.
+using NodeSprites =
+    ecs::Query<ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
+               ecs::Option<const mouse_interaction::select::Selected&>,
+               ecs::Option<const mouse_interaction::active::Active&>, ecs::With<shared::NodeIdComponent>>;
+using SlotSprites =
+    ecs::Query<const shared::SlotTypeComponent&, ecs::Mut<shell::Sprite>, ecs::Option<const hoverable::Hovered&>,
+               ecs::Option<const mouse_interaction::select::Selected&>, ecs::Without<shared::NodeIdComponent>>;
 
 shell::Color node_color(bool active, bool selected, bool hovered) {
   const float g = active ? 0.0f : selected ? 0.25f : hovered ? 0.35f : 0.4f;
@@ -31,6 +51,12 @@ void material(NodeSprites nodes, SlotSprites slots) {
   for (auto [slot_type, sprite, hovered, selected] : slots) {
     sprite.get_mut().color = slot_color(slot_type.slot_type, selected != nullptr, hovered != nullptr);
   }
+}
+
+}  // namespace
+
+void MaterialPlugin::build(ecs::App& app) const {
+  app.add_system_to_stage(ecs::Stage::PostUpdate, ECS_SYSTEM(material::material));
 }
 
 }  // namespace tavrel::material

@@ -99,6 +99,11 @@ std::optional<ecs::Entity> node_entity(const ecs::World& world, NodeId node_id) 
   return found->second;
 }
 
+namespace {
+
+// The bundles: each spawns its components at once. The sprite part is a transform, its global
+// transform, the sprite and its visibility; `parent` is applied to the global transform so
+// that it is right before the next propagation.
 ecs::Entity gui_node_bundle(ecs::World& world, NodeId node_id, ecs::Transform transform) {
   return world.spawn(transform, ecs::GlobalTransform::from(transform),
                      shell::Sprite{{}, shell::Color::rgb(0.5f, 0.5f, 1.0f), shell::Vec2{kNodeSide, kNodeSide}},
@@ -113,6 +118,8 @@ ecs::Entity slot_bundle(ecs::World& world, const Slot& slot, tavrel_core::SlotTy
                      shell::Visibility{}, hoverable::Hoverable{}, drag_drop::Draggable{}, slot,
                      SlotTypeComponent{slot_type});
 }
+
+}  // namespace
 
 ecs::Entity spawn_gui_node(ecs::World& world, tavrel_core::Node node, float x, float y) {
   auto main_graph = world.resource<MainLiveGraph>();

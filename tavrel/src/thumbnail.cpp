@@ -3,7 +3,14 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "ecs/commands.hpp"
+#include "ecs/hierarchy.hpp"
+#include "ecs/query.hpp"
+#include "shell/asset_server.hpp"
 #include "shell/image.hpp"
+#include "shell/sprite.hpp"
+#include "tavrel/fatal.hpp"
+#include "tavrel/shared.hpp"
 #include "tavrel/system_phase.hpp"
 
 namespace tavrel::thumbnail {
@@ -30,6 +37,10 @@ std::string debug_text(ThumbnailState state) {
   return "Waiting";
 }
 
+namespace {
+
+// The graph that makes a thumbnail of `data`: embedded data 0 through a NodeData node into
+// an output "out" resized to 128 × 128 with the triangle filter. Registered by the caller.
 SharedLiveGraph thumbnail_graph(const tavrel_core::SharedSlotData& data,
                                 const std::shared_ptr<tavrel_core::TransientBufferQueue>& queue,
                                 const FatalHandler* fatal_handler) {
@@ -48,8 +59,6 @@ SharedLiveGraph thumbnail_graph(const tavrel_core::SharedSlotData& data,
   live->auto_update = true;
   return graph;
 }
-
-namespace {
 
 // The thumbnail's pixels once its output is clean and readable; nothing otherwise.
 std::optional<shell::Image> finished_thumbnail(const SharedLiveGraph& graph) {

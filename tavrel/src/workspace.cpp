@@ -1,8 +1,17 @@
 #include "tavrel/workspace.hpp"
 
 #include <cmath>
+#include <optional>
 
+#include "ecs/events.hpp"
+#include "ecs/local.hpp"
+#include "ecs/query.hpp"
+#include "ecs/resource.hpp"
 #include "ecs/schedule.hpp"
+#include "ecs/transform.hpp"
+#include "shell/input_events.hpp"
+#include "shell/plugin.hpp"
+#include "shell/window.hpp"
 #include "tavrel/camera.hpp"
 
 namespace tavrel::workspace {
@@ -21,6 +30,9 @@ std::string debug_text(DragState state) {
   return "None";
 }
 
+namespace {
+
+// Pre-update, every frame. `live_cursor` is the world position of the newest cursor event.
 void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<shell::CursorMoved> cursors,
                std::optional<ecs::Res<shell::Window>> window, ecs::Res<shell::MouseInput> mouse,
                ecs::Query<const ecs::GlobalTransform&, ecs::With<camera::WorkspaceCamera>> cameras,
@@ -63,6 +75,8 @@ void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<sh
     if (std::sqrt(d.x * d.x + d.y * d.y) > kDragThreshold) w.drag = DragState::Starting;
   }
 }
+
+}  // namespace
 
 void WorkspacePlugin::build(ecs::App& app) const {
   app.init_resource<Workspace>();

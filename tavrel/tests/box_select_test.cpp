@@ -9,6 +9,7 @@
 
 #include "support/editor_fixture.hpp"
 #include "tavrel/mouse_interaction/active.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
 
 namespace tavrel::box_select {
 namespace {

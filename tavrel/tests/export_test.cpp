@@ -22,6 +22,7 @@
 #include "shell/plugin.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/read_back.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
 
 namespace tavrel::export_ {
 namespace {

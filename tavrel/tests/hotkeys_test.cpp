@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/editor_fixture.hpp"
+#include "tavrel/camera.hpp"
 #include "tavrel/system_phase.hpp"
 
 namespace tavrel::hotkeys {

@@ -6,6 +6,9 @@
 
 #include "shell/sprite.hpp"
 #include "support/editor_fixture.hpp"
+#include "tavrel/hoverable.hpp"
+#include "tavrel/mouse_interaction/active.hpp"
+#include "tavrel/mouse_interaction/select.hpp"
 #include "tavrel/sync_graph.hpp"
 
 namespace tavrel::material {

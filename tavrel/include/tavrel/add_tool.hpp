@@ -3,20 +3,10 @@
 // which becomes the selection and hangs under the cursor for the node drag tool to place, so
 // that adding and placing are one undo step.
 
-#include <optional>
 #include <string>
 
 #include "ecs/app.hpp"
-#include "ecs/events.hpp"
-#include "ecs/resource.hpp"
-#include "ecs/state.hpp"
-#include "shell/dialogs.hpp"
-#include "shell/input_events.hpp"
-#include "shell/plugin.hpp"
-#include "tavrel/instruction.hpp"
-#include "tavrel/shared.hpp"
-#include "tavrel/tool_state.hpp"
-#include "tavrel/undo/undo_command_manager.hpp"
+#include "tavrel/undo/undo_command.hpp"
 
 namespace tavrel::add_tool {
 
@@ -24,9 +14,6 @@ inline constexpr const char* kToolLine = "Shift A: Add node";
 inline constexpr const char* kMenu = "I: Image\nS: Separate\nC: Combine\nO: Output\nV: Value\n";
 // Nodes imported together hang in a column this far apart.
 inline constexpr float kImportSpacing = 204.0f;
-
-// The filter of the image dialog: "Image" with the extensions the core can read.
-shell::FileFilter image_filter();
 
 // The commands below are never stored; reaching their `backward` stops the program.
 inline constexpr const char* kNotStored = "this command is not saved on the undo stack";

@@ -6,16 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "ecs/app.hpp"
-#include "ecs/resource.hpp"
-#include "ecs/state.hpp"
-#include "shell/plugin.hpp"
-#include "tavrel/instruction.hpp"
-#include "tavrel/scan_code_input.hpp"
-#include "tavrel/shared.hpp"
-#include "tavrel/tool_state.hpp"
+#include "tavrel_core/tavrel_core.hpp"
 
 namespace tavrel::export_outputs {
 
@@ -37,13 +30,6 @@ inline constexpr std::uint32_t kWaitFrames = 2;
 // Writes every RGBA output node of the graph into the folder, in node order; each failure
 // skips that node only. Without a folder it writes nothing.
 void write_outputs(const std::optional<std::filesystem::path>& folder, const tavrel_core::SharedLiveGraph& graph);
-
-// Whether an output node's name can name a file of its own inside the folder: not empty, not
-// "." or "..", and without separators or control characters.
-bool usable_file_name(std::string_view name);
-
-// The folder joined with the name, its extension (the part after the last dot) set to "png".
-std::filesystem::path output_file(const std::filesystem::path& folder, std::string_view name);
 
 struct ExportOutputsPlugin {
   void build(ecs::App& app) const;

@@ -76,13 +76,6 @@ struct NodeEntities {
 // The entity that shows the node, if it is still there.
 std::optional<ecs::Entity> node_entity(const ecs::World& world, tavrel_core::NodeId node_id);
 
-// The bundles: each spawns its components at once. The sprite part is a transform, its global
-// transform, the sprite and its visibility; `parent` is applied to the global transform so
-// that it is right before the next propagation.
-ecs::Entity gui_node_bundle(ecs::World& world, tavrel_core::NodeId node_id, ecs::Transform transform);
-ecs::Entity slot_bundle(ecs::World& world, const Slot& slot, tavrel_core::SlotType slot_type, ecs::Transform transform,
-                        const ecs::GlobalTransform& parent);
-
 // Adds the node to the main live graph under its own id and spawns its entity tree at (x, y)
 // with a random depth; returns the node entity. Broken invariants stop the program.
 ecs::Entity spawn_gui_node(ecs::World& world, tavrel_core::Node node, float x, float y);

@@ -6,13 +6,6 @@
 #include <string>
 
 #include "ecs/app.hpp"
-#include "ecs/commands.hpp"
-#include "ecs/hierarchy.hpp"
-#include "ecs/query.hpp"
-#include "shell/asset_server.hpp"
-#include "shell/sprite.hpp"
-#include "tavrel/fatal.hpp"
-#include "tavrel/shared.hpp"
 
 namespace tavrel::thumbnail {
 
@@ -29,12 +22,6 @@ std::string debug_text(ThumbnailState state);
 struct Thumbnail {};
 
 inline constexpr std::uint32_t kThumbnailSide = 128;
-
-// The graph that makes a thumbnail of `data`: embedded data 0 through a NodeData node into
-// an output "out" resized to 128 × 128 with the triangle filter. Registered by the caller.
-tavrel_core::SharedLiveGraph thumbnail_graph(const tavrel_core::SharedSlotData& data,
-                                             const std::shared_ptr<tavrel_core::TransientBufferQueue>& queue,
-                                             const FatalHandler* fatal_handler);
 
 struct ThumbnailPlugin {
   void build(ecs::App& app) const;

@@ -6,19 +6,7 @@
 #include <string>
 
 #include "ecs/app.hpp"
-#include "ecs/events.hpp"
-#include "ecs/local.hpp"
 #include "ecs/math.hpp"
-#include "ecs/query.hpp"
-#include "ecs/resource.hpp"
-#include "ecs/transform.hpp"
-#include "shell/input_events.hpp"
-#include "shell/plugin.hpp"
-#include "shell/window.hpp"
-
-namespace tavrel::camera {
-struct WorkspaceCamera;
-}
 
 namespace tavrel::workspace {
 
@@ -42,12 +30,6 @@ struct Workspace {
 
 // Labels the cursor update: pre-update systems that need this frame's cursor run after it.
 struct CursorUpdate {};
-
-// Pre-update, every frame. `live_cursor` is the world position of the newest cursor event.
-void workspace(ecs::EventReader<shell::MouseMotion> motions, ecs::EventReader<shell::CursorMoved> cursors,
-               std::optional<ecs::Res<shell::Window>> window, ecs::Res<shell::MouseInput> mouse,
-               ecs::Query<const ecs::GlobalTransform&, ecs::With<camera::WorkspaceCamera>> cameras,
-               ecs::ResMut<Workspace> workspace, ecs::Local<ecs::Vec2> live_cursor);
 
 struct WorkspacePlugin {
   void build(ecs::App& app) const;

@@ -31,15 +31,18 @@ std::optional<NodeId> active_node(ecs::World& world) {
   return found;
 }
 
-}  // namespace
-
+// Marks the first inactive node entity of the id; with none, warns "failed to make a node active".
 void make_node_active(ecs::World& world, NodeId node_id) {
   set_node_marker<Active>(world, node_id, true, "failed to make a node active");
 }
 
+// Unmarks the first active node entity of the id; with none, warns "failed to make a node not
+// active".
 void make_node_not_active(ecs::World& world, NodeId node_id) {
   set_node_marker<Active>(world, node_id, false, "failed to make a node not active");
 }
+
+}  // namespace
 
 std::string MakeNodeActiveOnly::debug_text() const { return texts::debug_tuple("MakeNodeActiveOnly", node_id); }
 void MakeNodeActiveOnly::forward(ecs::World& world, UndoCommandManager&) { make_node_active(world, node_id); }

@@ -14,13 +14,19 @@ using tavrel_core::NodeId;
 using undo::UndoCommandBox;
 using undo::UndoCommandManager;
 
+namespace {
+
+// Marks the first unselected node entity of the id; with none, warns "failed to select a node".
 void select_node(ecs::World& world, NodeId node_id) {
   set_node_marker<Selected>(world, node_id, true, "failed to select a node");
 }
 
+// Unmarks the first selected node entity of the id; with none, warns "failed to deselect a node".
 void deselect_node(ecs::World& world, NodeId node_id) {
   set_node_marker<Selected>(world, node_id, false, "failed to deselect a node");
 }
+
+}  // namespace
 
 std::string SelectNodeOnly::debug_text() const { return texts::debug_tuple("SelectNodeOnly", node_id); }
 void SelectNodeOnly::forward(ecs::World& world, UndoCommandManager&) { select_node(world, node_id); }

@@ -1,7 +1,6 @@
 #pragma once
-// The one active node: the `Active` marker, the two world functions that set and clear it on
-// node entities, and the commands that keep at most one node active. A second active node
-// is a broken invariant that stops the program.
+// The one active node: the `Active` marker, and the commands that keep at most one node
+// active. A second active node is a broken invariant that stops the program.
 
 #include <string>
 
@@ -13,11 +12,6 @@ namespace tavrel::mouse_interaction::active {
 
 // The one active node.
 struct Active {};
-
-// Marks the first inactive node entity of the id; with none, warns "failed to make a node active".
-void make_node_active(ecs::World& world, tavrel_core::NodeId node_id);
-// Unmarks the first active node entity of the id; with none, warns "failed to make a node not active".
-void make_node_not_active(ecs::World& world, tavrel_core::NodeId node_id);
 
 // Stored: activates the node, and deactivates it when undone.
 class MakeNodeActiveOnly final : public undo::StoredCommand {

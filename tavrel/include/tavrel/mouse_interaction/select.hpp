@@ -1,7 +1,6 @@
 #pragma once
-// Which nodes are selected: the `Selected` marker, the two world functions that set and clear
-// it on node entities, and the commands through which every tool changes the selection, so
-// that undo restores it with the rest of a step.
+// Which nodes are selected: the `Selected` marker, and the commands through which every tool
+// changes the selection, so that undo restores it with the rest of a step.
 
 #include <string>
 #include <vector>
@@ -14,11 +13,6 @@ namespace tavrel::mouse_interaction::select {
 
 // A selected node, or the selected slot.
 struct Selected {};
-
-// Marks the first unselected node entity of the id; with none, warns "failed to select a node".
-void select_node(ecs::World& world, tavrel_core::NodeId node_id);
-// Unmarks the first selected node entity of the id; with none, warns "failed to deselect a node".
-void deselect_node(ecs::World& world, tavrel_core::NodeId node_id);
 
 // Stored: selects the node, and deselects it when undone.
 class SelectNodeOnly final : public undo::StoredCommand {
