@@ -5,48 +5,47 @@
 #include <utility>
 
 #include "shared/parallel_rows.hpp"
-#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::transient_buffer {
 
 namespace {
 
-std::uint64_t bytes_of(const std::vector<float>& samples) { return samples.size() * sizeof(float); }
+std::uint64_t bytes_of(const Samples& samples) { return samples.size() * sizeof(float); }
 
 }  // namespace
 
-std::optional<std::vector<float>> SamplePool::take_kept(std::size_t count) {
+std::optional<Samples> SamplePool::take_kept(std::size_t count) {
   std::lock_guard lock(mutex_);
   // The newest first: the most likely to be in the caches still.
   const auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const auto& s) { return s.size() == count; });
   if (found == kept_.rend()) return std::nullopt;
-  std::vector<float> samples = std::move(*found);
+  Samples samples = std::move(*found);
   kept_.erase(std::next(found).base());
   bytes_ -= bytes_of(samples);
   return samples;
 }
 
-std::vector<float> SamplePool::take(std::size_t count) {
+Samples SamplePool::take(std::size_t count) {
   if (auto kept = take_kept(count)) return std::move(*kept);
-  return shared::sample_buffer(count);
+  return Samples::for_overwrite(count);
 }
 
-std::vector<std::vector<float>> SamplePool::let_oldest_go(std::size_t count, std::uint64_t bytes) {
+std::vector<Samples> SamplePool::let_oldest_go(std::size_t count, std::uint64_t bytes) {
   auto end = kept_.begin();
   for (std::size_t left = kept_.size(); end != kept_.end() && (left > count || bytes_ > bytes); --left, ++end) {
     bytes_ -= bytes_of(*end);
   }
-  std::vector<std::vector<float>> gone(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
+  std::vector<Samples> gone(std::make_move_iterator(kept_.begin()), std::make_move_iterator(end));
   kept_.erase(kept_.begin(), end);
   return gone;
 }
 
-void SamplePool::give(std::vector<float> samples) {
+void SamplePool::give(Samples samples) {
   const std::uint64_t bytes = bytes_of(samples);
   if (samples.size() < smallest_kept || samples.capacity() != samples.size() || bytes > most_bytes_ || most_ == 0) {
     return;
   }
-  std::vector<std::vector<float>> dropped;  // freed after the lock
+  std::vector<Samples> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
   dropped = let_oldest_go(most_ - 1, most_bytes_ - bytes);
   bytes_ += bytes;
@@ -54,7 +53,7 @@ void SamplePool::give(std::vector<float> samples) {
 }
 
 void SamplePool::shrink_to(std::uint64_t bytes) {
-  std::vector<std::vector<float>> dropped;  // freed after the lock
+  std::vector<Samples> dropped;  // freed after the lock
   std::lock_guard lock(mutex_);
   dropped = let_oldest_go(kept_.size(), bytes);
 }
@@ -64,16 +63,14 @@ std::uint64_t SamplePool::byte_count() const {
   return bytes_;
 }
 
-std::vector<float> output_samples(SamplePool* pool, std::size_t count) {
-  return pool ? pool->take(count) : shared::sample_buffer(count);
+Samples output_samples(SamplePool* pool, std::size_t count) {
+  return pool ? pool->take(count) : Samples::for_overwrite(count);
 }
 
-std::vector<float> filled_samples(SamplePool* pool, std::size_t count, float value) {
+Samples filled_samples(SamplePool* pool, std::size_t count, float value) {
   auto kept = pool ? pool->take_kept(count) : std::nullopt;
-  if (!kept) return shared::sample_buffer(count, value);
-  float* data = kept->data();
-  shared::parallel_pieces(count, shared::samples_per_piece,
-                          [&](std::size_t first, std::size_t last) { std::fill(data + first, data + last, value); });
+  if (!kept) return Samples(count, value);
+  shared::parallel_fill(*kept, value);
   return std::move(*kept);
 }
 

@@ -1,20 +1,21 @@
 #pragma once
 // Channel samples kept for reuse. A result nobody holds any more gives its samples back
 // here (the storage does that as it releases the buffer), and the next output of the same
-// size takes them: already in memory, so the kernel writes them once, with no zero fill
-// and no page faults. The storage counts what the pool keeps against its memory threshold
+// size takes them: already in memory, so the kernel writes them once, with no page faults. The storage counts what the pool keeps against its memory threshold
 // and lets it go before it swaps anything out.
 //
 //   auto pool = std::make_shared<SamplePool>();
-//   std::vector<float> out = pool->take(count);  // old values: the kernel writes every one
+//   Samples out = pool->take(count);  // old values: the kernel writes every one
 //   ...
-//   pool->give(std::move(out));                   // when nobody reads them any more
+//   pool->give(std::move(out));        // when nobody reads them any more
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "tavrel_core/samples.hpp"
 
 namespace tavrel_core::transient_buffer {
 
@@ -27,13 +28,14 @@ class SamplePool {
   explicit SamplePool(std::size_t most = 64, std::uint64_t most_bytes = UINT64_MAX)
       : most_(most), most_bytes_(most_bytes) {}
 
-  // `count` samples with unspecified values: a kept buffer of that length, or a new one.
-  std::vector<float> take(std::size_t count);
+  // `count` samples with unspecified values: a kept buffer of that length, or a new one
+  // left unwritten.
+  Samples take(std::size_t count);
   // A kept buffer of `count` samples, or nothing.
-  std::optional<std::vector<float>> take_kept(std::size_t count);
+  std::optional<Samples> take_kept(std::size_t count);
   // Keeps the samples for a later `take`, or lets them go when they are small or the pool
   // is full.
-  void give(std::vector<float> samples);
+  void give(Samples samples);
   // Lets kept buffers go, oldest first, until at most `bytes` are kept.
   void shrink_to(std::uint64_t bytes);
   std::uint64_t byte_count() const;
@@ -41,19 +43,19 @@ class SamplePool {
  private:
   // Under the lock: lets the oldest go until at most `count` buffers and `bytes` are kept;
   // returns them, to be freed after the lock.
-  std::vector<std::vector<float>> let_oldest_go(std::size_t count, std::uint64_t bytes);
+  std::vector<Samples> let_oldest_go(std::size_t count, std::uint64_t bytes);
 
   mutable std::mutex mutex_;
   std::size_t most_;
   std::uint64_t most_bytes_;
   // Oldest first.
-  std::vector<std::vector<float>> kept_;
+  std::vector<Samples> kept_;
   std::uint64_t bytes_ = 0;
 };
 
 // `count` samples with unspecified values, from `pool` or, without one, new.
-std::vector<float> output_samples(SamplePool* pool, std::size_t count);
-// `count` samples of `value`, from `pool` (filled on every core) or, without one, new.
-std::vector<float> filled_samples(SamplePool* pool, std::size_t count, float value);
+Samples output_samples(SamplePool* pool, std::size_t count);
+// `count` samples of `value`, from `pool` or, without one, new; filled on every core.
+Samples filled_samples(SamplePool* pool, std::size_t count, float value);
 
 }  // namespace tavrel_core::transient_buffer
