@@ -2,11 +2,7 @@
 // editor: every buffer is new memory from the system, no pool holds anything yet and the
 // threads of the parallel kernels have still to start.
 
-#include <unistd.h>
-
 #include <cstdio>
-
-#include <fmt/format.h>
 
 #include "figures.hpp"
 #include "multiply_chain.hpp"
@@ -16,27 +12,13 @@
 namespace tavrel_benches {
 namespace {
 
-// Runs `command` and reads the numbers it prints; nothing when it fails.
-std::optional<std::vector<double>> run_child(const std::string& command, std::size_t count) {
-  FILE* child = ::popen(command.c_str(), "r");
-  if (child == nullptr) return std::nullopt;
-  std::vector<double> numbers(count);
-  bool ok = true;
-  for (double& n : numbers) ok = ok && std::fscanf(child, "%lf", &n) == 1;
-  ok = ::pclose(child) == 0 && ok;
-  if (!ok) return std::nullopt;
-  return numbers;
-}
-
-std::string self() { return fmt::format("/proc/{}/exe", ::getpid()); }
-
 // The 50-node Multiply chain computed first in a new process, against the same chain
 // computed again after an edit in that process.
 void BM_EngineMultiplyChainCold50x1024(benchmark::State& state) {
   std::vector<double> firsts;
   std::vector<double> ratios;
   for (auto _ : state) {
-    const auto times = run_child(fmt::format("'{}' {}", self(), cold_chain_flag), 2);
+    const auto times = run_self(cold_chain_flag, 2);
     if (!times || (*times)[0] <= 0 || (*times)[1] <= 0) {
       state.SkipWithError("the chain did not finish");
       return;

@@ -16,4 +16,10 @@ inline constexpr const char* cold_chain_flag = "--cold-chain";
 // an edit, and prints the first time and the median of the others in seconds; 0 on success.
 int cold_chain();
 
+inline constexpr const char* decode_file_flag = "--decode-file";
+
+// Reads the image file at `path` into the `Image` kind's float channels and prints the
+// seconds it took; 0 on success.
+int decode_file(const char* path);
+
 }  // namespace tavrel_benches
