@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include <tbb/task_arena.h>
+
 #include "shared/parallel_rows.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -14,8 +16,7 @@ std::uint64_t bytes_of(const Samples& samples) { return samples.size() * sizeof(
 
 }  // namespace
 
-std::optional<Samples> SamplePool::take_kept(std::size_t count) {
-  std::lock_guard lock(mutex_);
+std::optional<Samples> SamplePool::take_locked(std::size_t count) {
   // The newest first: the most likely to be in the caches still.
   const auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const auto& s) { return s.size() == count; });
   if (found == kept_.rend()) return std::nullopt;
@@ -25,9 +26,53 @@ std::optional<Samples> SamplePool::take_kept(std::size_t count) {
   return samples;
 }
 
+std::optional<Samples> SamplePool::take_kept(std::size_t count) {
+  std::lock_guard lock(mutex_);
+  return take_locked(count);
+}
+
 Samples SamplePool::take(std::size_t count) {
-  if (auto kept = take_kept(count)) return std::move(*kept);
-  return Samples::for_overwrite(count);
+  std::optional<Samples> kept;
+  bool low = false;
+  {
+    std::lock_guard lock(mutex_);
+    kept = take_locked(count);
+    const auto left = std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; });
+    low = static_cast<std::size_t>(left) < reserve_count / 2;
+  }
+  if (low) make_reserve(count);
+  return kept ? std::move(*kept) : Samples::for_overwrite(count);
+}
+
+void SamplePool::make_reserve(std::size_t count) {
+  if (!shared::parallel_pieces_allowed || count < smallest_reserved) return;
+  std::shared_ptr<SamplePool> self = weak_from_this().lock();
+  if (!self) return;
+  const std::uint64_t bytes = count * sizeof(float);
+  std::size_t made = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (std::find(reserving_.begin(), reserving_.end(), count) != reserving_.end()) return;
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; }));
+    const std::size_t wanted = std::min<std::size_t>(reserve_count, static_cast<std::size_t>(reserve_bytes / bytes));
+    const std::uint64_t room = most_bytes_ - std::min(most_bytes_, bytes_);
+    made = std::min({wanted - std::min(wanted, kept), static_cast<std::size_t>(room / bytes),
+                     most_ - std::min(most_, kept_.size())});
+    if (made == 0) return;
+    reserving_.push_back(count);
+  }
+  tbb::this_task_arena::enqueue([self = std::move(self), count, made] {
+    shared::parallel_pieces(made, 1, [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) {
+        Samples samples = Samples::for_overwrite(count);
+        samples.fault_in();
+        self->give(std::move(samples));
+      }
+    });
+    std::lock_guard lock(self->mutex_);
+    std::erase(self->reserving_, count);
+  });
 }
 
 std::vector<Samples> SamplePool::let_oldest_go(std::size_t count, std::uint64_t bytes) {

@@ -58,6 +58,17 @@ Samples Samples::for_overwrite(std::size_t count) {
   return samples;
 }
 
+void Samples::fault_in() {
+  if (from_vector_) return;
+  // One write a page: a huge page is handed out whole at its first.
+  constexpr std::size_t small_page = 4096;
+  auto* bytes = reinterpret_cast<unsigned char*>(data_);
+  const std::size_t total = size_ * sizeof(float);
+  const std::size_t whole = on_huge_pages(size_) ? total & ~(huge_page - 1) : 0;
+  for (std::size_t at = 0; at < whole; at += huge_page) bytes[at] = 0;
+  for (std::size_t at = whole; at < total; at += small_page) bytes[at] = 0;
+}
+
 Samples::Samples(const Samples& other) : Samples(for_overwrite(other.size_)) {
   if (size_ > 0) std::memcpy(data_, other.data_, size_ * sizeof(float));
 }

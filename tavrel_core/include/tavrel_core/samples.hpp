@@ -33,6 +33,9 @@ class Samples {
   Samples(std::vector<float> samples);  // NOLINT(google-explicit-constructor): a vector is samples
   // `count` samples with unspecified values, for a writer that writes every one of them.
   static Samples for_overwrite(std::size_t count);
+  // Has the system hand out the memory of a block made for overwrite now rather than at its
+  // first writes; the samples stay unspecified.
+  void fault_in();
 
   Samples(const Samples& other);
   Samples& operator=(const Samples& other);
