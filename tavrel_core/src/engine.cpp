@@ -248,7 +248,7 @@ void node_worker(WorkerInput input, ResultSender sender) {
 }
 
 void process_loop(std::shared_ptr<TextureProcessor> processor) {
-  // Before any node: its kernel would otherwise wait for the pool's threads to start.
+  // Meanwhile the first node's kernel would otherwise wait for the pool's threads to start.
   shared::start_pool_threads();
   auto [sender, receiver] = channel::Channel<ProcessResult>::make();
   std::vector<Worker> workers;

@@ -28,14 +28,12 @@ inline constexpr bool parallel_pieces_allowed = true;
 #endif
 
 // Has the pool start its threads, which it otherwise does for the first loop that needs
-// them, on that loop's time: one short task for each of them.
+// them, on that loop's time: one short task for each of them, left to run without waiting.
 inline void start_pool_threads() {
   if (!parallel_pieces_allowed) return;
-  const int threads = tbb::this_task_arena::max_concurrency();
-  tbb::parallel_for(
-      tbb::blocked_range<int>(0, threads, 1),
-      [](const tbb::blocked_range<int>&) { std::this_thread::sleep_for(std::chrono::microseconds(200)); },
-      tbb::simple_partitioner{});
+  for (int i = tbb::this_task_arena::max_concurrency(); i > 0; --i) {
+    tbb::this_task_arena::enqueue([] { std::this_thread::sleep_for(std::chrono::microseconds(200)); });
+  }
 }
 
 // Calls body(first, last) on pieces covering [0, count), each at least `grain` long, on
