@@ -91,8 +91,8 @@ void decode_fresh(benchmark::State& state, const char* file,
     state.SetIterationTime((*seconds)[0]);
     ours.push_back((*seconds)[0]);
     if (!peer) continue;
-    if (const auto peer_seconds = command_seconds(fmt::vformat(*peer + " " + peer_arguments,
-                                                               fmt::make_format_args(path.string())))) {
+    if (const auto peer_seconds =
+            command_seconds(fmt::vformat(*peer + " " + peer_arguments, fmt::make_format_args(path.string())))) {
       theirs.push_back(*peer_seconds);
     }
   }

@@ -53,7 +53,8 @@ bool unfilter_row(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* ab
       for (std::size_t k = 0; k < Bpp; ++k) row[k] = static_cast<std::uint8_t>(row[k] + above[k]);
       for (std::size_t i = Bpp; i < stride; i += Bpp) {
         for (std::size_t k = 0; k < Bpp; ++k) {
-          row[i + k] = static_cast<std::uint8_t>(row[i + k] + paeth(row[i + k - Bpp], above[i + k], above[i + k - Bpp]));
+          row[i + k] =
+              static_cast<std::uint8_t>(row[i + k] + paeth(row[i + k - Bpp], above[i + k], above[i + k - Bpp]));
         }
       }
       return true;
@@ -64,12 +65,18 @@ bool unfilter_row(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* ab
 
 bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t stride, std::size_t bpp) {
   switch (bpp) {
-    case 1: return unfilter_row<1>(filter, row, above, stride);
-    case 2: return unfilter_row<2>(filter, row, above, stride);
-    case 3: return unfilter_row<3>(filter, row, above, stride);
-    case 4: return unfilter_row<4>(filter, row, above, stride);
-    case 6: return unfilter_row<6>(filter, row, above, stride);
-    default: return unfilter_row<8>(filter, row, above, stride);
+    case 1:
+      return unfilter_row<1>(filter, row, above, stride);
+    case 2:
+      return unfilter_row<2>(filter, row, above, stride);
+    case 3:
+      return unfilter_row<3>(filter, row, above, stride);
+    case 4:
+      return unfilter_row<4>(filter, row, above, stride);
+    case 6:
+      return unfilter_row<6>(filter, row, above, stride);
+    default:
+      return unfilter_row<8>(filter, row, above, stride);
   }
 }
 

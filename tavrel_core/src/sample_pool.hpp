@@ -1,8 +1,9 @@
 #pragma once
 // Channel samples kept for reuse. A result nobody holds any more gives its samples back
 // here (the storage does that as it releases the buffer), and the next output of the same
-// size takes them: already in memory, so the kernel writes them once, with no page faults. The storage counts what the pool keeps against its memory threshold
-// and lets it go before it swaps anything out.
+// size takes them: already in memory, so the kernel writes them with no page faults. The
+// storage counts what the pool keeps against its memory threshold and lets it go before it
+// swaps anything out.
 //
 // A pool held by a shared pointer also keeps a small reserve of the large sizes asked for: a
 // graph's nodes mostly share one size, so the next outputs are likely to be of it, and new

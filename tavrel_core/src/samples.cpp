@@ -24,7 +24,7 @@ float* allocate(std::size_t count) {
   if (count == 0) return nullptr;
   const std::size_t bytes = count * sizeof(float);
   if (!on_huge_pages(count)) return static_cast<float*>(::operator new(bytes));
-  void* block = ::operator new(bytes, std::align_val_t{huge_page});
+  void* block = ::operator new (bytes, std::align_val_t{huge_page});
   ::madvise(block, bytes & ~(huge_page - 1), MADV_HUGEPAGE);
   return static_cast<float*>(block);
 }
@@ -32,7 +32,7 @@ float* allocate(std::size_t count) {
 void deallocate(float* block, std::size_t count) {
   if (block == nullptr) return;
   if (on_huge_pages(count)) {
-    ::operator delete(block, std::align_val_t{huge_page});
+    ::operator delete (block, std::align_val_t{huge_page});
   } else {
     ::operator delete(block);
   }

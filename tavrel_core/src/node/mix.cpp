@@ -41,7 +41,8 @@ Result<node_type::Outputs> Mix::process(const node_type::ProcessContext& context
 
   const Size size = left.size();
   const std::size_t count = size.pixel_count();
-  std::vector<TransientBuffer::Memory> out(left.is_rgba() ? 4 : 1, TransientBuffer::Memory{size.width, size.height, {}});
+  std::vector<TransientBuffer::Memory> out(left.is_rgba() ? 4 : 1,
+                                           TransientBuffer::Memory{size.width, size.height, {}});
   for (auto& channel : out) channel.samples = context.output_samples(count);
   {
     auto held = shared::HeldChannels::read(channels);
