@@ -6,6 +6,7 @@
 #include "engine_fixture.hpp"
 #include "figures.hpp"
 #include "fixtures.hpp"
+#include "multiply_chain.hpp"
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 
@@ -131,10 +132,9 @@ BENCHMARK(BM_EngineIndependent64x2048)->Unit(benchmark::kMillisecond)->UseManual
 // (c) 50 Multiply nodes in a chain at 1024² RGBA, each mixing the one before it with the
 // same embedded image, against the kernel's own time for one such node.
 void BM_EngineMultiplyChain50x1024(benchmark::State& state) {
-  constexpr int count = 50;
-  constexpr Size side{1024, 1024};
-  const SlotImage image = rgba_noise(side, 9);
-  const NodeType mix = NodeType::Mix{tavrel_core::MixType::Multiply};
+  constexpr int count = MultiplyChain::count;
+  const SlotImage image = rgba_noise(MultiplyChain::side, 9);
+  const NodeType& mix = MultiplyChain::mix();
 
   // The kernel alone: the best of a few runs of the node's processing on the same inputs.
   const Node alone = Node::with_id(mix, NodeId{1});
@@ -157,32 +157,17 @@ void BM_EngineMultiplyChain50x1024(benchmark::State& state) {
   const double kernel = kernel_runs[kernel_runs.size() / 2];
 
   Engine engine;
-  const SharedLiveGraph graph = engine.new_graph();
-  NodeId data;
-  NodeId last;
-  {
-    auto g = graph->write();
-    (void)g->add_node_data(std::make_shared<const tavrel_core::SlotData>(tavrel_core::SlotData{image, NodeId{0}, SlotId{0}}), 0);
-    data = g->add_node(Node(NodeType::NodeData{0}));
-    NodeId previous = data;
-    for (int i = 0; i < count; ++i) {
-      const NodeId id = g->add_node(Node(mix));
-      (void)g->connect(previous, id, SlotId{0}, input_slot(mix, "left"));
-      (void)g->connect(data, id, SlotId{0}, input_slot(mix, "right"));
-      previous = id;
-    }
-    last = previous;
-  }
-  (void)engine.processor->add_graph(graph);
-  if (!await_clean(graph, {last})) {
+  const MultiplyChain chain(engine, image);
+  (void)engine.processor->add_graph(chain.graph);
+  if (!await_clean(chain.graph, {chain.last})) {
     state.SkipWithError("the chain never became clean");
     return;
   }
   double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    (void)graph->write()->set_state(data, NodeState::Dirty);
-    if (!await_clean(graph, {last})) {
+    (void)chain.graph->write()->set_state(chain.data, NodeState::Dirty);
+    if (!await_clean(chain.graph, {chain.last})) {
       state.SkipWithError("the chain never became clean");
       return;
     }

@@ -73,16 +73,21 @@ bool save_file(const std::filesystem::path& path, const void* data, std::size_t 
   return static_cast<bool>(out);
 }
 
-bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb) {
+namespace {
+
+// Encodes `pixels` (big-endian samples when 16-bit) as a PNG file at the encoder's defaults.
+bool write_png(const std::filesystem::path& path, Size size, std::uint8_t color_type, std::uint8_t bit_depth,
+               const std::vector<std::uint8_t>& pixels) {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
   ihdr.width = size.width;
   ihdr.height = size.height;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  ihdr.bit_depth = bit_depth;
+  ihdr.color_type = color_type;
   spng_set_ihdr(ctx, &ihdr);
-  bool ok = spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
+  const int format = bit_depth == 16 ? SPNG_FMT_RAW : SPNG_FMT_PNG;
+  bool ok = spng_encode_image(ctx, pixels.data(), pixels.size(), format, SPNG_ENCODE_FINALIZE) == 0;
   std::size_t length = 0;
   int rc = 0;
   void* png = ok ? spng_get_png_buffer(ctx, &length, &rc) : nullptr;
@@ -90,6 +95,22 @@ bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vect
   std::free(png);
   spng_ctx_free(ctx);
   return ok;
+}
+
+}  // namespace
+
+bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb) {
+  return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR, 8, rgb);
+}
+
+bool write_rgba16_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba) {
+  std::vector<std::uint8_t> wide(rgba.size() * 2);
+  std::uint64_t state = 11;
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    wide[2 * i] = rgba[i];
+    wide[2 * i + 1] = static_cast<std::uint8_t>(splitmix(state));
+  }
+  return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, wide);
 }
 
 TempFolder::TempFolder() {

@@ -29,6 +29,9 @@ std::vector<std::uint8_t> picture(Size size, int channels);
 bool save_file(const std::filesystem::path& path, const void* data, std::size_t length);
 // Three bytes a pixel (a `picture` of 3 channels) as an 8-bit RGB PNG at the encoder's defaults.
 bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb);
+// Four bytes a pixel (a `picture` of 4 channels) widened to 16 bits with grain in the low byte,
+// as a 16-bit RGBA PNG at the encoder's defaults.
+bool write_rgba16_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba);
 
 class TempFolder {
  public:

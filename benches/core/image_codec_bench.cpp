@@ -1,11 +1,14 @@
 // Image files: decoding a 4096² RGB PNG and a JPEG of the same picture, and an RGBA TGA
 // (run-length encoded, as we write them), into float channels, and saving a 4096² RGBA
 // image as PNG through the `Write` kind (8-bit conversion included); the PNG and JPEG
-// figures beside the peer's on the same files.
+// figures beside the peer's on the same files. The JPEG and a 16-bit RGBA PNG are also
+// decoded in a process of their own, as a newly imported image is, beside the peers
+// reading them as new processes.
 
 #include <turbojpeg.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -16,6 +19,7 @@
 #include "image_files/image_files.hpp"
 #include "node/process_context.hpp"
 #include "peer.hpp"
+#include "peer_tasks.hpp"
 #include "shared/read_image.hpp"
 
 namespace tavrel_benches {
@@ -63,6 +67,49 @@ void decode(benchmark::State& state, const char* file,
   if (!vips) return report(state, figure);
   report(state, figure, {median(runs) / *vips, "of vips avg", Ratio::AtMost, 1.2});
 }
+
+// The same decoding in a new process (run_self, decode_file), against the peer's `command`
+// on the file as a new process, round after round.
+void decode_fresh(benchmark::State& state, const char* file,
+                  bool (*write)(const std::filesystem::path&, Size, const std::vector<std::uint8_t>&), int channels,
+                  const std::optional<std::string>& peer, const char* peer_arguments, const char* against,
+                  double target) {
+  TempFolder folder;
+  const auto path = folder.path() / file;
+  if (!write(path, side, picture(side, channels))) {
+    state.SkipWithError("could not write the picture");
+    return;
+  }
+  std::vector<double> ours;
+  std::vector<double> theirs;
+  for (auto _ : state) {
+    const auto seconds = run_self(fmt::format("{} '{}'", decode_file_flag, path.string()), 1);
+    if (!seconds) {
+      state.SkipWithError("decode failed");
+      return;
+    }
+    state.SetIterationTime((*seconds)[0]);
+    ours.push_back((*seconds)[0]);
+    if (!peer) continue;
+    if (const auto peer_seconds =
+            command_seconds(fmt::vformat(*peer + " " + peer_arguments, fmt::make_format_args(path.string())))) {
+      theirs.push_back(*peer_seconds);
+    }
+  }
+  const Figure figure{static_cast<double>(side.pixel_count()), "MP/s"};
+  if (theirs.size() != ours.size()) return report(state, figure);
+  report(state, figure, {median(ours) / median(theirs), against, Ratio::AtMost, target});
+}
+
+void BM_DecodeJpegRgbFreshProcess(benchmark::State& state) {
+  decode_fresh(state, "picture.jpg", write_rgb_jpeg, 3, "vips", "avg '{}'", "of vips avg", 1.2);
+}
+BENCHMARK(BM_DecodeJpegRgbFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_DecodePng16RgbaFreshProcess(benchmark::State& state) {
+  decode_fresh(state, "picture16.png", write_rgba16_png, 4, imagemagick(), "'{}' null:", "of ImageMagick", 1.0);
+}
+BENCHMARK(BM_DecodePng16RgbaFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 bool write_rgba_tga(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>&) {
   return static_cast<bool>(image_files::write_rgba8_file(path, {size.width, size.height}, picture(size, 4)));
@@ -145,4 +192,13 @@ void BM_WritePngRgbaFileSize(benchmark::State& state) { write_png(state, true); 
 BENCHMARK(BM_WritePngRgbaFileSize)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
+
+int decode_file(const char* path) {
+  const auto start = std::chrono::steady_clock::now();
+  auto image = tavrel_core::shared::read_image(path);
+  if (!image) return 1;
+  std::printf("%.9f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return 0;
+}
+
 }  // namespace tavrel_benches

@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], tavrel_benches::peak_of_multiply_flag) == 0) {
     return tavrel_benches::peak_of_multiply(argv[2], argv[3], argv[4]);
   }
+  if (argc == 2 && std::strcmp(argv[1], tavrel_benches::cold_chain_flag) == 0) return tavrel_benches::cold_chain();
+  if (argc == 3 && std::strcmp(argv[1], tavrel_benches::decode_file_flag) == 0) {
+    return tavrel_benches::decode_file(argv[2]);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   tavrel_benches::TableReporter table;

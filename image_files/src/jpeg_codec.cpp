@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "format_codecs.hpp"
+#include "pixel_bytes.hpp"
 
 namespace image_files::codecs {
 
@@ -128,7 +129,7 @@ Result<DecodedImage> decode_jpeg(Bytes file) {
   d.info.dct_method = JDCT_ISLOW;
 
   DecodedImage image{Size{d.info.image_width, d.info.image_height}, channels, {}};
-  image.pixels.resize(image.size.pixel_count() * channels);
+  image.pixels = pixel_bytes(image.size.pixel_count() * channels);
   std::vector<std::uint8_t> cmyk_row(cmyk ? std::size_t{image.size.width} * 4 : 0);
   if (!read_rows(d, image.pixels.data(), std::size_t{image.size.width} * channels, cmyk ? cmyk_row.data() : nullptr,
                  cmyk_to_rgb, d.info.saw_Adobe_marker != 0)) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "pixel_bytes.hpp"
+
 namespace image_files::codecs {
 
 namespace {
@@ -15,36 +17,45 @@ std::uint32_t u32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
 }
 
+// The byte among a (left), b (above) and c (above left) nearest to a + b - c, in that order
+// of preference.
 std::uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  return static_cast<std::uint8_t>(pb <= pc ? b : c);
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
 // Undoes one row's filter in place: `row` holds `stride` bytes, `above` the row before (its
-// reconstructed bytes, or zeros for the first row); `bpp` bytes make a pixel.
-bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t stride, std::size_t bpp) {
+// reconstructed bytes, or zeros for the first row); `Bpp` bytes make a pixel. A pixel's bytes
+// are independent of each other, so each pixel is one step of the loop.
+template <std::size_t Bpp>
+bool unfilter_row(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t stride) {
   switch (filter) {
     case 0:
       return true;
     case 1:
-      for (std::size_t i = bpp; i < stride; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - bpp]);
+      for (std::size_t i = Bpp; i < stride; i += Bpp) {
+        for (std::size_t k = 0; k < Bpp; ++k) row[i + k] = static_cast<std::uint8_t>(row[i + k] + row[i + k - Bpp]);
+      }
       return true;
     case 2:
       for (std::size_t i = 0; i < stride; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
       return true;
     case 3:
-      for (std::size_t i = 0; i < stride; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        row[i] = static_cast<std::uint8_t>(row[i] + (left + above[i]) / 2);
+      for (std::size_t k = 0; k < Bpp; ++k) row[k] = static_cast<std::uint8_t>(row[k] + above[k] / 2);
+      for (std::size_t i = Bpp; i < stride; i += Bpp) {
+        for (std::size_t k = 0; k < Bpp; ++k) {
+          row[i + k] = static_cast<std::uint8_t>(row[i + k] + (row[i + k - Bpp] + above[i + k]) / 2);
+        }
       }
       return true;
     case 4:
-      for (std::size_t i = 0; i < stride; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        const int corner = i >= bpp ? above[i - bpp] : 0;
-        row[i] = static_cast<std::uint8_t>(row[i] + paeth(left, above[i], corner));
+      // Without a left neighbour the nearest is always the byte above.
+      for (std::size_t k = 0; k < Bpp; ++k) row[k] = static_cast<std::uint8_t>(row[k] + above[k]);
+      for (std::size_t i = Bpp; i < stride; i += Bpp) {
+        for (std::size_t k = 0; k < Bpp; ++k) {
+          row[i + k] =
+              static_cast<std::uint8_t>(row[i + k] + paeth(row[i + k - Bpp], above[i + k], above[i + k - Bpp]));
+        }
       }
       return true;
     default:
@@ -52,9 +63,33 @@ bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above,
   }
 }
 
-}  // namespace
+bool unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t stride, std::size_t bpp) {
+  switch (bpp) {
+    case 1:
+      return unfilter_row<1>(filter, row, above, stride);
+    case 2:
+      return unfilter_row<2>(filter, row, above, stride);
+    case 3:
+      return unfilter_row<3>(filter, row, above, stride);
+    case 4:
+      return unfilter_row<4>(filter, row, above, stride);
+    case 6:
+      return unfilter_row<6>(filter, row, above, stride);
+    default:
+      return unfilter_row<8>(filter, row, above, stride);
+  }
+}
 
-std::optional<DecodedImage> decode_plain_png(Bytes file) {
+// Row `row` of 16-bit samples, big-endian, to 8-bit ones at `out`, each to the nearest.
+// `out` may lie before `row` in the same memory.
+void narrow_row(const std::uint8_t* row, std::uint8_t* out, std::size_t samples) {
+  for (std::size_t i = 0; i < samples; ++i) {
+    out[i] = to_8_bit(static_cast<std::uint16_t>(row[2 * i] << 8 | row[2 * i + 1]));
+  }
+}
+
+// `depth` bits a sample: 8, or 16 narrowed to 8 as the rows are rebuilt.
+std::optional<DecodedImage> decode_plain(Bytes file, std::uint8_t depth) {
   // Chunks after the signature: length, type, data, checksum of type and data.
   std::size_t at = 8;
   std::vector<Bytes> idats;
@@ -72,8 +107,8 @@ std::optional<DecodedImage> decode_plain_png(Bytes file) {
     at += 12 + std::size_t{length};
     const auto is = [&](const char* name) { return std::memcmp(type.data(), name, 4) == 0; };
     if (first) {
-      // 8-bit samples, deflate, the standard filters, no interlacing.
-      if (!is("IHDR") || length != 13 || data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
+      // `depth`-bit samples, deflate, the standard filters, no interlacing.
+      if (!is("IHDR") || length != 13 || data[8] != depth || data[10] != 0 || data[11] != 0 || data[12] != 0) {
         return std::nullopt;
       }
       width = u32(&data[0]);
@@ -105,8 +140,9 @@ std::optional<DecodedImage> decode_plain_png(Bytes file) {
     for (const Bytes idat : idats) joined.insert(joined.end(), idat.begin(), idat.end());
     deflated = joined;
   }
-  const std::size_t stride = std::size_t{width} * channels;
-  std::vector<std::uint8_t> filtered(std::size_t{height} * (stride + 1));
+  const std::size_t bpp = std::size_t{channels} * depth / 8;  // bytes a pixel
+  const std::size_t stride = std::size_t{width} * bpp;
+  std::vector<std::uint8_t> filtered = pixel_bytes(std::size_t{height} * (stride + 1));
   const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   if (!inflater) return std::nullopt;
@@ -117,18 +153,33 @@ std::optional<DecodedImage> decode_plain_png(Bytes file) {
   }
   std::vector<std::uint8_t>().swap(joined);
 
-  // Rows are rebuilt where they were inflated, then moved over the filter bytes: no
-  // second picture's worth of memory.
+  // Rows are rebuilt where they were inflated, then moved (narrowed, for 16 bits) over the
+  // filter bytes: no second picture's worth of memory. A wide row is narrowed once the row
+  // below, which needs it whole, has been rebuilt.
+  const std::size_t out_stride = std::size_t{width} * channels;
   const std::vector<std::uint8_t> zeros(stride);
   for (std::size_t y = 0; y < height; ++y) {
     std::uint8_t* row = &filtered[y * (stride + 1) + 1];
     const std::uint8_t* above = y == 0 ? zeros.data() : row - (stride + 1);
-    if (!unfilter(row[-1], row, above, stride, channels)) return std::nullopt;
+    if (!unfilter(row[-1], row, above, stride, bpp)) return std::nullopt;
+    if (depth == 16 && y > 0) narrow_row(above, &filtered[(y - 1) * out_stride], out_stride);
   }
-  for (std::size_t y = 0; y < height; ++y) std::memmove(&filtered[y * stride], &filtered[y * (stride + 1) + 1], stride);
-  filtered.resize(std::size_t{height} * stride);
+  if (depth == 16) {
+    narrow_row(&filtered[(height - 1) * (stride + 1) + 1], &filtered[(height - 1) * out_stride], out_stride);
+  } else {
+    for (std::size_t y = 0; y < height; ++y) {
+      std::memmove(&filtered[y * stride], &filtered[y * (stride + 1) + 1], stride);
+    }
+  }
+  filtered.resize(std::size_t{height} * out_stride);
   DecodedImage image{Size{width, height}, channels, std::move(filtered)};
   return image;
 }
+
+}  // namespace
+
+std::optional<DecodedImage> decode_plain_png(Bytes file) { return decode_plain(file, 8); }
+
+std::optional<DecodedImage> decode_plain_png_16(Bytes file) { return decode_plain(file, 16); }
 
 }  // namespace image_files::codecs

@@ -254,6 +254,7 @@ Result<DecodedImage> decode_png(Bytes file) {
     return std::unexpected(Error::image("not a PNG file"));
   }
   if (auto plain = decode_plain_png(file)) return std::move(*plain);
+  if (auto plain = decode_plain_png_16(file)) return std::move(*plain);
   Ctx ctx(spng_ctx_new(0));
   if (!ctx) return std::unexpected(Error::image("out of memory"));
   // No chunk is longer than its file, and what is kept of the chunks is a palette at most

@@ -27,20 +27,23 @@ void append_chunk(Bytes& png, const char* type, const Bytes& data) {
   put_u32(png, static_cast<std::uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
 }
 
-// An RGB PNG whose rows use the five filters in turn over arbitrary bytes (any bytes are
-// valid filtered data), so that every way back to the pixels is taken.
-Bytes every_filter(std::uint32_t width, std::uint32_t height) {
+// A PNG (RGB unless told) whose rows use the five filters in turn over arbitrary bytes (any
+// bytes are valid filtered data), so that every way back to the pixels is taken.
+Bytes every_filter(std::uint32_t width, std::uint32_t height, std::uint8_t color_type = 2, std::uint8_t depth = 8) {
+  const std::uint32_t channels = color_type == 0 ? 1 : color_type == 2 ? 3 : 4;
   Bytes filtered;
   std::mt19937 random(5);
   for (std::uint32_t y = 0; y < height; ++y) {
     filtered.push_back(static_cast<std::uint8_t>(y % 5));
-    for (std::uint32_t i = 0; i < width * 3; ++i) filtered.push_back(static_cast<std::uint8_t>(random()));
+    for (std::uint32_t i = 0; i < width * channels * depth / 8; ++i) {
+      filtered.push_back(static_cast<std::uint8_t>(random()));
+    }
   }
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
   put_u32(header, width);
   put_u32(header, height);
-  header.insert(header.end(), {8, 2, 0, 0, 0});
+  header.insert(header.end(), {depth, color_type, 0, 0, 0});
   append_chunk(png, "IHDR", header);
   append_chunk(png, "IDAT", fixtures::zlib_compressed(filtered));
   append_chunk(png, "IEND", {});
@@ -82,6 +85,46 @@ TEST(PlainPngDecoder, GivesTheGeneralDecodersPixels) {
     EXPECT_EQ(plain->size.height, expected.size.height);
     EXPECT_EQ(plain->channels, expected.channels);
     EXPECT_EQ(plain->pixels, expected.pixels);
+  }
+}
+
+TEST(PlainPngDecoder, Gives16BitFilesTheGeneralDecodersPixelsRounded) {
+  fixtures::TempDir dir;
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"gray", every_filter(9, 10, 0, 16)},
+      {"rgb", every_filter(7, 10, 2, 16)},
+      {"rgba", every_filter(5, 11, 6, 16)},
+      {"with its physical size", fixtures::png_with_chunk(fixtures::png_file(1, 1, 2, 16, {0x01ff, 0x10ff, 0xfffe}),
+                                                          "pHYs", {0, 0, 0x0b, 0x13, 0, 0, 0x0b, 0x13, 1})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(decode_plain_png(c.file));
+    const auto plain = decode_plain_png_16(c.file);
+    ASSERT_TRUE(plain);
+    const DecodedImage expected = general(c.file, dir);
+    EXPECT_EQ(plain->size.width, expected.size.width);
+    EXPECT_EQ(plain->size.height, expected.size.height);
+    EXPECT_EQ(plain->channels, expected.channels);
+    EXPECT_EQ(plain->pixels, expected.pixels);
+  }
+}
+
+TEST(PlainPngDecoder, Leaves8BitAndOther16BitFilesToTheOthers) {
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"8-bit", fixtures::png_file(2, 1, 2, 8, {1, 2, 3, 4, 5, 6})},
+      {"gray and alpha", fixtures::png_file(1, 1, 4, 16, {10, 20})},
+      {"text", fixtures::png_with_chunk(fixtures::png_file(1, 1, 2, 16, {1, 2, 3}), "tEXt", {'k', 0, 'v'})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(decode_plain_png_16(c.file));
   }
 }
 

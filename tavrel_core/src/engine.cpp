@@ -13,6 +13,7 @@
 #include "engine_access.hpp"
 #include "node/nested_graph.hpp"
 #include "node/process_node.hpp"
+#include "shared/parallel_rows.hpp"
 #include "tavrel_core/node/node_type.hpp"
 #include "tavrel_core/texture_processor.hpp"
 
@@ -238,6 +239,8 @@ void node_worker(WorkerInput input, ResultSender sender) {
 }
 
 void process_loop(std::shared_ptr<TextureProcessor> processor) {
+  // Meanwhile the first node's kernel would otherwise wait for the pool's threads to start.
+  shared::start_pool_threads();
   auto [sender, receiver] = channel::Channel<ProcessResult>::make();
   WorkerThreads& workers = EngineAccess::workers(*processor);
   Running running;

@@ -11,8 +11,7 @@ namespace tavrel_core::slot_image {
 namespace {
 
 SharedContainer filled(Size size, float value) {
-  return TransientBufferContainer::make_shared(
-      {size.width, size.height, shared::sample_buffer(size.pixel_count(), value)});
+  return TransientBufferContainer::make_shared({size.width, size.height, Samples(size.pixel_count(), value)});
 }
 
 // Selects rather than branches, so that the pixel loops run in vector registers.
@@ -75,7 +74,7 @@ Result<std::vector<std::uint8_t>> bytes_of(const SlotImage& image, ColourByte co
       rgba_bytes(r, g, b, a, out, first, last, colour);
     });
   } else {
-    const std::vector<float>& gray = (*reads)[0].samples;
+    const Samples& gray = (*reads)[0].samples;
     bytes = shared::byte_buffer(4 * gray.size());
     std::uint8_t* out = bytes.data();
     const float* in = gray.data();
@@ -145,10 +144,12 @@ Result<SlotImage> SlotImage::as_kind(bool want_rgba) const {
   const std::uint64_t readable =
       std::min({count, std::uint64_t((*reads)[0].samples.size()), std::uint64_t((*reads)[1].samples.size()),
                 std::uint64_t((*reads)[2].samples.size())});
-  std::vector<float> gray = shared::sample_buffer(count);
+  Samples gray = Samples::for_overwrite(count);
   float* out = gray.data();
-  shared::parallel_pieces(readable, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) out[i] = ((r[i] + g[i]) + b[i]) / 3.0f;
+  shared::parallel_pieces(count, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
+    const std::size_t end = std::min<std::size_t>(last, readable);
+    for (std::size_t i = first; i < end; ++i) out[i] = ((r[i] + g[i]) + b[i]) / 3.0f;
+    for (std::size_t i = std::max<std::size_t>(first, end); i < last; ++i) out[i] = 0.0f;
   });
   return Gray{TransientBufferContainer::make_shared({size.width, size.height, std::move(gray)})};
 }

@@ -58,14 +58,14 @@ void TransientBuffer::set_stored(std::filesystem::path path, std::uint64_t salt,
   form_.emplace<Stored>(s, std::move(path), salt, std::move(wakeups));
 }
 
-void TransientBuffer::set_memory(std::vector<float> samples) {
+void TransientBuffer::set_memory(Samples samples) {
   const Size s = size();
   form_.emplace<Memory>(Memory{s.width, s.height, std::move(samples)});
 }
 
-std::vector<float> TransientBuffer::take_samples() {
+Samples TransientBuffer::take_samples() {
   auto* m = std::get_if<Memory>(&form_);
-  return m ? std::exchange(m->samples, {}) : std::vector<float>{};
+  return m ? std::exchange(m->samples, {}) : Samples{};
 }
 
 TransientBufferContainer::TransientBufferContainer(std::shared_ptr<LockedTransientBuffer> buffer)

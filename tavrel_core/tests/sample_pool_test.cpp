@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "eventually.hpp"
+#include "shared/parallel_rows.hpp"
+
 namespace tavrel_core::transient_buffer {
 namespace {
 
@@ -65,6 +70,39 @@ TEST(SamplePool, ShrinkLetsTheOldestGoFirst) {
   pool.give(samples(big));
   pool.shrink_to(0);
   EXPECT_EQ(pool.byte_count(), 0u);
+}
+
+// A shared pool tops up its reserve of a large size when a take leaves it short; never past
+// its bounds, for small sizes, or when no shared pointer holds it.
+TEST(SamplePool, ASharedPoolTopsUpAReserveOfLargeSizes) {
+  if (!shared::parallel_pieces_allowed) GTEST_SKIP() << "no reserve without the shared threads";
+  constexpr std::size_t large = SamplePool::smallest_reserved;
+  constexpr std::uint64_t bytes = large * sizeof(float);
+  const std::size_t full = std::min<std::size_t>(SamplePool::reserve_count, SamplePool::reserve_bytes / bytes);
+  const auto kept = [](const SamplePool& pool) { return pool.byte_count() / bytes; };
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+
+  const auto pool = std::make_shared<SamplePool>();
+  EXPECT_EQ(pool->take(large).size(), large);
+  ASSERT_TRUE(testing::eventually([&] { return kept(*pool) == full; }));
+  std::vector<Samples> taken;
+  for (std::size_t i = 0; i < full / 2; ++i) taken.push_back(pool->take(large));
+  settle();
+  EXPECT_EQ(kept(*pool), full / 2);
+  taken.push_back(pool->take(large));
+  EXPECT_TRUE(testing::eventually([&] { return kept(*pool) == full; }));
+
+  const auto bounded = std::make_shared<SamplePool>(64, 2 * bytes);
+  (void)bounded->take(large);
+  ASSERT_TRUE(testing::eventually([&] { return kept(*bounded) == 2; }));
+  const auto small = std::make_shared<SamplePool>();
+  (void)small->take(large - 1);
+  SamplePool on_stack;
+  (void)on_stack.take(large);
+  settle();
+  EXPECT_EQ(kept(*bounded), 2u);
+  EXPECT_EQ(small->byte_count(), 0u);
+  EXPECT_EQ(on_stack.byte_count(), 0u);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-const std::vector<float>& samples_of(const SharedContainer& c) { return c->transient_buffer->read()->memory()->samples; }
+const Samples& samples_of(const SharedContainer& c) { return c->transient_buffer->read()->memory()->samples; }
 
 SlotImage rgba_pixel(float r, float g, float b, float a) {
   return SlotImage::from_rgba({{1, 1, {r}}, {1, 1, {g}}, {1, 1, {b}}, {1, 1, {a}}}).value();

@@ -18,6 +18,7 @@
 
 #include "tavrel_core/error.hpp"
 #include "tavrel_core/rw_lock.hpp"
+#include "tavrel_core/samples.hpp"
 #include "tavrel_core/values.hpp"
 
 namespace tavrel_core::slot_image {
@@ -41,7 +42,7 @@ class TransientBuffer {
   struct Memory {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<float> samples;
+    Samples samples;
     Size size() const { return {width, height}; }
   };
 
@@ -86,9 +87,9 @@ class TransientBuffer {
 
   // For the storage thread, under the write lock.
   void set_stored(std::filesystem::path path, std::uint64_t salt, std::shared_ptr<StorageWakeups> wakeups = {});
-  void set_memory(std::vector<float> samples);
+  void set_memory(Samples samples);
   // Moves the samples out of a buffer in memory (nothing when stored), leaving it empty.
-  std::vector<float> take_samples();
+  Samples take_samples();
   // Brought back for a waiting reader that has not had it yet: not swapped out meanwhile.
   mutable std::atomic<bool> pinned{false};
 

@@ -4,7 +4,6 @@
 
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
-#include "shared/sample_buffer.hpp"
 
 namespace tavrel_core::node::combine_rgba {
 
@@ -17,7 +16,7 @@ std::string CombineRgba::label() const { return "CombineRgba"; }
 Result<node_type::Outputs> CombineRgba::process(const node_type::ProcessContext& context) const {
   const Size size = context.inputs.empty() ? Size{1, 1} : context.inputs.front()->slot_image.size();
   auto filled = [&](float value) {
-    return TransientBufferContainer::make_shared({size.width, size.height, shared::sample_buffer(size.pixel_count(), value)});
+    return TransientBufferContainer::make_shared({size.width, size.height, Samples(size.pixel_count(), value)});
   };
   constexpr std::array<const char*, 4> names = {"red", "green", "blue", "alpha"};
   std::array<transient_buffer::SharedContainer, 4> channels;

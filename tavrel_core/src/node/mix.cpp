@@ -4,6 +4,7 @@
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
 #include "shared/held_channels.hpp"
+#include "shared/parallel_rows.hpp"
 
 namespace tavrel_core::node::mix {
 
@@ -39,20 +40,26 @@ Result<node_type::Outputs> Mix::process(const node_type::ProcessContext& context
   channels.insert(channels.end(), right_buffers.begin(), right_buffers.begin() + static_cast<std::ptrdiff_t>(colours));
 
   const Size size = left.size();
-  std::vector<TransientBuffer::Memory> out(colours, TransientBuffer::Memory{size.width, size.height, {}});
+  const std::size_t count = size.pixel_count();
+  std::vector<TransientBuffer::Memory> out(left.is_rgba() ? 4 : 1,
+                                           TransientBuffer::Memory{size.width, size.height, {}});
+  for (auto& channel : out) channel.samples = context.output_samples(count);
   {
     auto held = shared::HeldChannels::read(channels);
     if (!held) return std::unexpected(held.error());
-    for (std::size_t c = 0; c < colours; ++c) {
-      out[c].samples = context.output_samples(size.pixel_count());
-      mix_samples(mix_type, (*held)[c], (*held)[colours + c], out[c].samples);
-    }
+    // The colours and the alpha of 1.0 in one loop, whose threads are the first to touch new
+    // memory.
+    shared::parallel_channel_pieces(out.size(), count, [&](std::size_t c, std::size_t first, std::size_t last) {
+      float* samples = out[c].samples.data();
+      if (c == colours) return std::fill(samples + first, samples + last, 1.0f);
+      mix_samples(mix_type, (*held)[c].subspan(first, last - first), (*held)[colours + c].subspan(first, last - first),
+                  std::span(samples + first, last - first));
+    });
   }
   if (colours == 1) {
     return node_type::Outputs{process_shared::slot_data(
         SlotImage::Gray{TransientBufferContainer::make_shared(std::move(out[0]))}, node_id, SlotId{0})};
   }
-  out.push_back({size.width, size.height, context.filled_samples(size.pixel_count(), 1.0f)});
   auto image = SlotImage::from_rgba(std::move(out));
   if (!image) return std::unexpected(image.error());
   return node_type::Outputs{process_shared::slot_data(std::move(*image), node_id, SlotId{0})};

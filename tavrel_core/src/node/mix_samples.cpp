@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shared/parallel_rows.hpp"
-
 namespace tavrel_core::node::mix {
 
 namespace {
@@ -12,9 +10,7 @@ namespace {
 template <class Op>
 void apply(std::span<const float> left, std::span<const float> right, std::span<float> out, Op op) {
   const std::size_t n = std::min({left.size(), right.size(), out.size()});
-  shared::parallel_pieces(n, shared::samples_per_piece, [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) out[i] = op(left[i], right[i]);
-  });
+  for (std::size_t i = 0; i < n; ++i) out[i] = op(left[i], right[i]);
 }
 
 }  // namespace

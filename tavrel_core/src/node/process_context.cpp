@@ -9,11 +9,11 @@ SharedSlotData ProcessContext::input(const std::string& name) const {
   return process_shared::input_slot_data(inputs, node.node_type, name);
 }
 
-std::vector<float> ProcessContext::output_samples(std::size_t count) const {
+Samples ProcessContext::output_samples(std::size_t count) const {
   return transient_buffer::output_samples(processor.sample_pool.get(), count);
 }
 
-std::vector<float> ProcessContext::filled_samples(std::size_t count, float value) const {
+Samples ProcessContext::filled_samples(std::size_t count, float value) const {
   return transient_buffer::filled_samples(processor.sample_pool.get(), count, value);
 }
 

@@ -55,9 +55,9 @@ struct ProcessContext {
   // asks this as it goes and ends early with `Canceled`.
   bool stopped() const { return node.canceled() || processor.shutdown->load(); }
   // `count` samples for an output the kernel writes whole: their values are unspecified.
-  std::vector<float> output_samples(std::size_t count) const;
+  Samples output_samples(std::size_t count) const;
   // `count` samples of `value`, from the same place.
-  std::vector<float> filled_samples(std::size_t count, float value) const;
+  Samples filled_samples(std::size_t count, float value) const;
 };
 
 }  // namespace tavrel_core::node::node_type

@@ -1,5 +1,7 @@
 #include "shared/read_image.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "sample_pool.hpp"
@@ -18,17 +20,19 @@ std::vector<TransientBuffer::Memory> deconstruct_image(const image_files::Decode
   // more than `pixels` when the byte count is not a multiple of it).
   const std::uint8_t* bytes = image.pixels.data();
   const std::size_t total = image.pixels.size();
-  for (std::size_t c = 0; c < std::min<std::size_t>(count, 4); ++c) {
-    const std::size_t n = total > c ? (total - c + count - 1) / count : 0;
-    channels[c].samples = transient_buffer::output_samples(pool, n);
+  std::size_t lengths[4] = {};
+  for (std::size_t c = 0; c < 4; ++c) {
+    lengths[c] = c >= count ? pixels : total > c ? (total - c + count - 1) / count : 0;
+    channels[c].samples = transient_buffer::output_samples(pool, lengths[c]);
+  }
+  // All four in one loop, whose threads are the first to touch new memory.
+  const std::size_t longest = *std::max_element(std::begin(lengths), std::end(lengths));
+  parallel_channel_pieces(4, longest, [&](std::size_t c, std::size_t first, std::size_t last) {
     float* out = channels[c].samples.data();
-    parallel_pieces(n, samples_per_piece, [&](std::size_t first, std::size_t last) {
-      for (std::size_t i = first; i < last; ++i) out[i] = static_cast<float>(bytes[i * count + c]) / 255.0f;
-    });
-  }
-  for (std::size_t c = count; c < 4; ++c) {
-    channels[c].samples = transient_buffer::filled_samples(pool, pixels, c == 3 ? 1.0f : 0.0f);
-  }
+    last = std::min(last, lengths[c]);
+    if (c >= count) return std::fill(out + first, out + std::max(first, last), c == 3 ? 1.0f : 0.0f);
+    for (std::size_t i = first; i < last; ++i) out[i] = static_cast<float>(bytes[i * count + c]) / 255.0f;
+  });
   return channels;
 }
 
