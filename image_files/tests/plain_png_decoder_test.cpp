@@ -57,6 +57,13 @@ DecodedImage general(const Bytes& png, const fixtures::TempDir& dir) {
   return decode_image_file(path).value();
 }
 
+void expect_same_image(const DecodedImage& got, const DecodedImage& expected) {
+  EXPECT_EQ(got.size.width, expected.size.width);
+  EXPECT_EQ(got.size.height, expected.size.height);
+  EXPECT_EQ(got.channels, expected.channels);
+  EXPECT_EQ(got.pixels, expected.pixels);
+}
+
 TEST(PlainPngDecoder, GivesTheGeneralDecodersPixels) {
   fixtures::TempDir dir;
   const auto ours = dir / "ours.png";
@@ -80,11 +87,7 @@ TEST(PlainPngDecoder, GivesTheGeneralDecodersPixels) {
     SCOPED_TRACE(c.name);
     const auto plain = decode_plain_png(c.file);
     ASSERT_TRUE(plain);
-    const DecodedImage expected = general(c.file, dir);
-    EXPECT_EQ(plain->size.width, expected.size.width);
-    EXPECT_EQ(plain->size.height, expected.size.height);
-    EXPECT_EQ(plain->channels, expected.channels);
-    EXPECT_EQ(plain->pixels, expected.pixels);
+    expect_same_image(*plain, general(c.file, dir));
   }
 }
 
@@ -105,11 +108,7 @@ TEST(PlainPngDecoder, Gives16BitFilesTheGeneralDecodersPixelsRounded) {
     EXPECT_FALSE(decode_plain_png(c.file));
     const auto plain = decode_plain_png_16(c.file);
     ASSERT_TRUE(plain);
-    const DecodedImage expected = general(c.file, dir);
-    EXPECT_EQ(plain->size.width, expected.size.width);
-    EXPECT_EQ(plain->size.height, expected.size.height);
-    EXPECT_EQ(plain->channels, expected.channels);
-    EXPECT_EQ(plain->pixels, expected.pixels);
+    expect_same_image(*plain, general(c.file, dir));
   }
 }
 
