@@ -1,14 +1,17 @@
 // The engine through its public surface: a texture processor with its threads, graphs
 // registered with it, edits made under the graph's lock, and waits for `Clean`.
 
-#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine_fixture.hpp"
 #include "figures.hpp"
 #include "fixtures.hpp"
 #include "multiply_chain.hpp"
+#include "peer.hpp"
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
+#include "pooled_outputs.hpp"
 
 namespace tavrel_benches {
 namespace {
@@ -61,19 +64,58 @@ void BM_EngineChain(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineChain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// The same kernels without the engine: `count` Mix nodes computed back to back on this
+// thread, node k on the inputs `inputs_of(k, kept)` gives, each output taken from a pool and
+// kept until that node's next round, as the engine's storage keeps it. So the kernels meet
+// memory as they do in the engine (outputs in all far beyond the processor's caches), and
+// what an engine row's ratio to this shows is the engine's own cost. Seconds a round, the
+// median of the rounds after the first (whose outputs are all new memory).
+template <class InputsOf>
+double kernels_alone(const NodeType& mix, int count, const InputsOf& inputs_of) {
+  using tavrel_core::node::node_type::Outputs;
+  const tavrel_core::node::node_type::Processor processor = pooled_processor();
+  std::vector<Outputs> kept(static_cast<std::size_t>(count));
+  std::vector<double> rounds;
+  for (int round = 0; round < 6; ++round) {
+    const auto start = Clock::now();
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      const Node node = Node::with_id(mix, NodeId{static_cast<std::uint32_t>(k + 1)});
+      const std::vector<tavrel_core::SharedSlotData> inputs = inputs_of(node.node_id, k, kept);
+      const tavrel_core::node::node_type::ProcessContext context{node, inputs, {}, {}, processor};
+      auto out = mix.as<NodeType::Mix>()->process(context);
+      if (!out) return -1.0;
+      release(kept[k], processor);
+      kept[k] = std::move(*out);
+    }
+    if (round > 0) rounds.push_back(since(start));
+  }
+  return median(rounds);
+}
+
+// The Mix's inputs `left` and `right` for node `id`.
+std::vector<tavrel_core::SharedSlotData> mix_inputs(const NodeType& mix, NodeId id, const SlotImage& left,
+                                                    const SlotImage& right) {
+  using tavrel_core::node::process_shared::slot_data;
+  return {slot_data(left, id, input_slot(mix, "left")), slot_data(right, id, input_slot(mix, "right"))};
+}
+
 // `count` Mix nodes, each mixing one shared 2048² embedded channel with itself.
 struct Independent {
+  static const NodeType& mix() {
+    static const NodeType kind = NodeType::Mix{tavrel_core::MixType::Multiply};
+    return kind;
+  }
+
   Independent(const Engine& engine, int count, const SlotImage& image) : graph(engine.new_graph()) {
     auto g = graph->write();
     (void)g->add_node_data(std::make_shared<const tavrel_core::SlotData>(
                                tavrel_core::SlotData{image, NodeId{0}, SlotId{0}}),
                            0);
     const NodeId data = g->add_node(Node(NodeType::NodeData{0}));
-    const NodeType mix = NodeType::Mix{tavrel_core::MixType::Multiply};
     for (int i = 0; i < count; ++i) {
-      const NodeId id = g->add_node(Node(mix));
-      (void)g->connect(data, id, SlotId{0}, input_slot(mix, "left"));
-      (void)g->connect(data, id, SlotId{0}, input_slot(mix, "right"));
+      const NodeId id = g->add_node(Node(mix()));
+      (void)g->connect(data, id, SlotId{0}, input_slot(mix(), "left"));
+      (void)g->connect(data, id, SlotId{0}, input_slot(mix(), "right"));
       mixes.push_back(id);
     }
   }
@@ -93,77 +135,54 @@ struct Independent {
   std::vector<NodeId> mixes;
 };
 
-// (b) 64 independent Mix nodes at 2048², all dirty at once, against 64 × one such node
-// alone spread over the processors.
+// (b) 64 independent Mix nodes at 2048², all dirty at once, against the same 64 kernels run
+// back to back without the engine: each node's kernel already uses every core, so what the
+// engine can add is only its own cost, or take away by overlapping the nodes' gaps.
 void BM_EngineIndependent64x2048(benchmark::State& state) {
   constexpr int count = 64;
-  Engine engine;
   const SlotImage image = gray_noise({2048, 2048}, 5);
-  const Independent one(engine, 1, image);
+  const double alone = kernels_alone(Independent::mix(), count, [&](NodeId id, std::size_t, const auto&) {
+    return mix_inputs(Independent::mix(), id, image, image);
+  });
+  Engine engine;
   const Independent many(engine, count, image);
-  (void)engine.processor->add_graph(one.graph);
   (void)engine.processor->add_graph(many.graph);
-  if (!await_clean(one.graph, one.mixes) || !await_clean(many.graph, many.mixes)) {
-    state.SkipWithError("the graphs never became clean");
+  if (alone < 0 || !await_clean(many.graph, many.mixes)) {
+    state.SkipWithError("the nodes never became clean");
     return;
   }
-  double single_total = 0;
-  double wall_total = 0;
+  std::vector<double> walls;
   for (auto _ : state) {
-    double single = 0;
-    for (int i = 0; i < 4; ++i) single += one.run();
     const double wall = many.run();
-    if (single < 0 || wall < 0) {
+    if (wall < 0) {
       state.SkipWithError("the nodes never became clean");
       return;
     }
     state.SetIterationTime(wall);
-    single_total += single / 4;
-    wall_total += wall;
+    walls.push_back(wall);
   }
-  const double processors = static_cast<double>(tavrel_core::texture_processor::processor_count());
-  const double ideal = count * single_total / processors;
-  report(state, {single_total * 1e3 / static_cast<double>(state.iterations()), "ms/single", false},
-         {wall_total / ideal, "of 64*single/cpus", Ratio::AtMost, 1.25});
+  report(state, {median(walls) * 1e3 / count, "ms/node", false},
+         {median(walls) / alone, "of kernels alone", Ratio::AtMost, 1.25});
 }
 BENCHMARK(BM_EngineIndependent64x2048)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-
 // (c) 50 Multiply nodes in a chain at 1024² RGBA, each mixing the one before it with the
-// same embedded image, against the kernel's own time for one such node.
+// same embedded image, against the same 50 kernels run back to back without the engine.
 void BM_EngineMultiplyChain50x1024(benchmark::State& state) {
   constexpr int count = MultiplyChain::count;
   const SlotImage image = rgba_noise(MultiplyChain::side, 9);
-  const NodeType& mix = MultiplyChain::mix();
-
-  // The kernel alone: the best of a few runs of the node's processing on the same inputs.
-  const Node alone = Node::with_id(mix, NodeId{1});
-  const std::vector<tavrel_core::SharedSlotData> inputs = {
-      tavrel_core::node::process_shared::slot_data(image, alone.node_id, input_slot(mix, "left")),
-      tavrel_core::node::process_shared::slot_data(image, alone.node_id, input_slot(mix, "right"))};
-  const tavrel_core::node::node_type::Processor kernel_processor;
-  const tavrel_core::node::node_type::ProcessContext context{alone, inputs, {}, {}, kernel_processor};
-  std::vector<double> kernel_runs;
-  for (int i = 0; i < 9; ++i) {
-    const auto start = Clock::now();
-    auto out = mix.as<NodeType::Mix>()->process(context);
-    kernel_runs.push_back(since(start));
-    if (!out) {
-      state.SkipWithError("mix failed");
-      return;
-    }
-  }
-  std::ranges::sort(kernel_runs);
-  const double kernel = kernel_runs[kernel_runs.size() / 2];
+  const double alone = kernels_alone(MultiplyChain::mix(), count, [&](NodeId id, std::size_t k, const auto& kept) {
+    return mix_inputs(MultiplyChain::mix(), id, k == 0 ? image : kept[k - 1][0]->slot_image, image);
+  });
 
   Engine engine;
   const MultiplyChain chain(engine, image);
   (void)engine.processor->add_graph(chain.graph);
-  if (!await_clean(chain.graph, {chain.last})) {
+  if (alone < 0 || !await_clean(chain.graph, {chain.last})) {
     state.SkipWithError("the chain never became clean");
     return;
   }
-  double total = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     const auto start = Clock::now();
     (void)chain.graph->write()->set_state(chain.data, NodeState::Dirty);
@@ -173,10 +192,10 @@ void BM_EngineMultiplyChain50x1024(benchmark::State& state) {
     }
     const double seconds = since(start);
     state.SetIterationTime(seconds);
-    total += seconds;
+    runs.push_back(seconds);
   }
-  const double per_node = total / static_cast<double>(state.iterations()) / count;
-  report(state, {per_node * 1e3, "ms/node", false}, {per_node / kernel, "of kernel alone", Ratio::AtMost, 1.5});
+  report(state, {median(runs) * 1e3 / count, "ms/node", false},
+         {median(runs) / alone, "of kernels alone", Ratio::AtMost, 1.5});
 }
 BENCHMARK(BM_EngineMultiplyChain50x1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

@@ -63,13 +63,13 @@ void SamplePool::make_reserve(std::size_t count) {
     reserving_.push_back(count);
   }
   tbb::this_task_arena::enqueue([self = std::move(self), count, made] {
-    shared::parallel_pieces(made, 1, [&](std::size_t first, std::size_t last) {
-      for (std::size_t i = first; i < last; ++i) {
-        Samples samples = Samples::for_overwrite(count);
-        samples.fault_in();
-        self->give(std::move(samples));
-      }
+    std::vector<Samples> reserve;
+    for (std::size_t i = 0; i < made; ++i) reserve.push_back(Samples::for_overwrite(count));
+    const std::size_t pieces = reserve.front().fault_pieces();
+    shared::parallel_pieces(made * pieces, 1, [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) reserve[i / pieces].fault_in(i % pieces, i % pieces + 1);
     });
+    for (Samples& samples : reserve) self->give(std::move(samples));
     std::lock_guard lock(self->mutex_);
     std::erase(self->reserving_, count);
   });

@@ -9,9 +9,10 @@
 // graph's nodes mostly share one size, so the next outputs are likely to be of it, and new
 // memory costs its page faults (the system zeroing every page) on top of the kernel that
 // writes it. When a take leaves few buffers of its size, more are made on the shared
-// threads while the kernel that took it runs, their memory faulted in, and the next outputs
-// take them ready: a first computation, whose outputs are all new memory, then pays for the
-// faults mostly on threads that would otherwise wait.
+// threads while the kernel that took it runs, their memory faulted in a huge page a task so
+// that as many threads share the zeroing, and the next outputs take them ready: a first
+// computation, whose outputs are all new memory, then pays for the faults mostly on threads
+// that would otherwise wait.
 //
 //   auto pool = std::make_shared<SamplePool>();
 //   Samples out = pool->take(count);  // old values: the kernel writes every one
@@ -37,8 +38,8 @@ class SamplePool : public std::enable_shared_from_this<SamplePool> {
   // `reserve_count` buffers of it in at most `reserve_bytes`, made again once a take leaves
   // fewer than half of them.
   static constexpr std::size_t smallest_reserved = std::size_t{1} << 19;
-  static constexpr std::uint64_t reserve_bytes = std::uint64_t{32} << 20;
-  static constexpr std::size_t reserve_count = 8;
+  static constexpr std::uint64_t reserve_bytes = std::uint64_t{64} << 20;
+  static constexpr std::size_t reserve_count = 16;
 
   // Keeps at most `most` buffers of at most `most_bytes` in all.
   explicit SamplePool(std::size_t most = 64, std::uint64_t most_bytes = UINT64_MAX)

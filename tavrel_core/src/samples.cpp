@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -58,15 +59,23 @@ Samples Samples::for_overwrite(std::size_t count) {
   return samples;
 }
 
-void Samples::fault_in() {
-  if (from_vector_) return;
-  // One write a page: a huge page is handed out whole at its first.
+std::size_t Samples::fault_pieces() const {
+  if (from_vector_) return 0;
+  return (size_ * sizeof(float) + huge_page - 1) / huge_page;
+}
+
+void Samples::fault_in(std::size_t first_piece, std::size_t last_piece) {
+  // One write a page. A huge page is handed out whole at its first, but where the system has
+  // none to give, the range gets small pages, each faulted on its own.
   constexpr std::size_t small_page = 4096;
   auto* bytes = reinterpret_cast<unsigned char*>(data_);
-  const std::size_t total = size_ * sizeof(float);
-  const std::size_t whole = on_huge_pages(size_) ? total & ~(huge_page - 1) : 0;
-  for (std::size_t at = 0; at < whole; at += huge_page) bytes[at] = 0;
-  for (std::size_t at = whole; at < total; at += small_page) bytes[at] = 0;
+  const std::size_t end = std::min(size_ * sizeof(float), last_piece * huge_page);
+  std::size_t at = first_piece * huge_page;
+  if (at >= end) return;
+  bytes[at] = 0;
+  // A small block may start inside a page.
+  at += small_page - reinterpret_cast<std::uintptr_t>(bytes + at) % small_page;
+  for (; at < end; at += small_page) bytes[at] = 0;
 }
 
 Samples::Samples(const Samples& other) : Samples(for_overwrite(other.size_)) {

@@ -1,7 +1,10 @@
 #include "tavrel_core/samples.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -54,6 +57,21 @@ TEST(Samples, LargeBlocksStartOnAHugePage) {
   const Samples block = Samples::for_overwrite(large);
   EXPECT_EQ(block.size(), large);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.data()) % (std::uintptr_t{2} << 20), 0u);
+}
+
+// Faulting a block in piece by piece, as several threads do, leaves none of its pages out.
+TEST(Samples, FaultingInEveryPieceMakesTheWholeBlockResident) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{1} << 20, large}) {
+    SCOPED_TRACE(count);
+    Samples block = Samples::for_overwrite(count);
+    for (std::size_t piece = block.fault_pieces(); piece-- > 0;) block.fault_in(piece, piece + 1);
+    const auto first = reinterpret_cast<std::uintptr_t>(block.data()) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(block.data() + count);
+    std::vector<unsigned char> resident((end - first + page - 1) / page);
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0);
+    EXPECT_EQ(std::count(resident.begin(), resident.end(), 0), 0);
+  }
 }
 
 TEST(Samples, ResizeKeepsTheFirstSamplesAndAddsZeros) {

@@ -35,7 +35,11 @@ class Samples {
   static Samples for_overwrite(std::size_t count);
   // Has the system hand out the memory of a block made for overwrite now rather than at its
   // first writes; the samples stay unspecified.
-  void fault_in();
+  void fault_in() { fault_in(0, fault_pieces()); }
+  // The same split for several threads, a huge page's worth a piece: the first write to a
+  // huge page has the system zero all of it, so threads sharing one would wait for each other.
+  std::size_t fault_pieces() const;
+  void fault_in(std::size_t first_piece, std::size_t last_piece);
 
   Samples(const Samples& other);
   Samples& operator=(const Samples& other);
