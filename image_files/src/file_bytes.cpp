@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "image_files/huge_pages.hpp"
+
 namespace image_files {
 
 namespace {
@@ -46,7 +48,7 @@ Result<FileBytes> FileBytes::read(const std::filesystem::path& path) {
   void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return failed();
   FileBytes bytes(static_cast<std::uint8_t*>(memory), 0, mapped);
-  if (size >= (std::size_t{2} << 20)) ::madvise(memory, mapped, MADV_HUGEPAGE);
+  advise_huge_pages(memory, mapped);
   // A file that shrinks meanwhile gives what it still has; one that grows, its old size.
   while (bytes.size_ < size) {
     const ssize_t n = ::read(file.fd, bytes.data_ + bytes.size_, size - bytes.size_);

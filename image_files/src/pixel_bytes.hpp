@@ -1,6 +1,5 @@
 #pragma once
-// The decoders' pixel buffers. A large one asks the system for huge pages before it is first
-// touched, so that a new picture's memory comes in a few page faults instead of thousands.
+// The decoders' pixel buffers, on huge pages where they are large.
 
 #include <cstddef>
 #include <cstdint>

@@ -16,6 +16,10 @@ std::uint64_t bytes_of(const Samples& samples) { return samples.size() * sizeof(
 
 }  // namespace
 
+std::size_t SamplePool::kept_of(std::size_t count) const {
+  return static_cast<std::size_t>(std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; }));
+}
+
 std::optional<Samples> SamplePool::take_locked(std::size_t count) {
   // The newest first: the most likely to be in the caches still.
   const auto found = std::find_if(kept_.rbegin(), kept_.rend(), [&](const auto& s) { return s.size() == count; });
@@ -37,8 +41,7 @@ Samples SamplePool::take(std::size_t count) {
   {
     std::lock_guard lock(mutex_);
     kept = take_locked(count);
-    const auto left = std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; });
-    low = static_cast<std::size_t>(left) < reserve_count / 2;
+    low = kept_of(count) < reserve_count / 2;
   }
   if (low) make_reserve(count);
   return kept ? std::move(*kept) : Samples::for_overwrite(count);
@@ -49,13 +52,13 @@ void SamplePool::make_reserve(std::size_t count) {
   std::shared_ptr<SamplePool> self = weak_from_this().lock();
   if (!self) return;
   const std::uint64_t bytes = count * sizeof(float);
+  const std::size_t wanted = std::min<std::size_t>(reserve_count, static_cast<std::size_t>(reserve_bytes / bytes));
+  if (wanted < fewest_reserved) return;
   std::size_t made = 0;
   {
     std::lock_guard lock(mutex_);
     if (std::find(reserving_.begin(), reserving_.end(), count) != reserving_.end()) return;
-    const auto kept = static_cast<std::size_t>(
-        std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; }));
-    const std::size_t wanted = std::min<std::size_t>(reserve_count, static_cast<std::size_t>(reserve_bytes / bytes));
+    const std::size_t kept = kept_of(count);
     const std::uint64_t room = most_bytes_ - std::min(most_bytes_, bytes_);
     made = std::min({wanted - std::min(wanted, kept), static_cast<std::size_t>(room / bytes),
                      most_ - std::min(most_, kept_.size())});

@@ -36,10 +36,13 @@ class SamplePool : public std::enable_shared_from_this<SamplePool> {
   static constexpr std::size_t smallest_kept = std::size_t{1} << 16;
   // The reserve of a size of at least `smallest_reserved` samples (a huge page): up to
   // `reserve_count` buffers of it in at most `reserve_bytes`, made again once a take leaves
-  // fewer than half of them.
+  // fewer than half of them. A size of which `reserve_bytes` holds fewer than
+  // `fewest_reserved` buffers (the four channels of one output) has none: one or two large
+  // buffers would mostly cost memory, and their faults would slow the kernel running beside.
   static constexpr std::size_t smallest_reserved = std::size_t{1} << 19;
   static constexpr std::uint64_t reserve_bytes = std::uint64_t{64} << 20;
   static constexpr std::size_t reserve_count = 16;
+  static constexpr std::size_t fewest_reserved = 4;
 
   // Keeps at most `most` buffers of at most `most_bytes` in all.
   explicit SamplePool(std::size_t most = 64, std::uint64_t most_bytes = UINT64_MAX)
@@ -61,6 +64,8 @@ class SamplePool : public std::enable_shared_from_this<SamplePool> {
   // Under the lock: lets the oldest go until at most `count` buffers and `bytes` are kept;
   // returns them, to be freed after the lock.
   std::vector<Samples> let_oldest_go(std::size_t count, std::uint64_t bytes);
+  // Under the lock: how many buffers of `count` samples are kept.
+  std::size_t kept_of(std::size_t count) const;
   // Under the lock: the newest kept buffer of `count` samples, taken out.
   std::optional<Samples> take_locked(std::size_t count);
   // Has the reserve of `count` samples topped up, unless it is being made or the pool has no

@@ -1,21 +1,19 @@
 #include "tavrel_core/samples.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
+#include "image_files/huge_pages.hpp"
 #include "shared/parallel_rows.hpp"
 
 namespace tavrel_core::transient_buffer {
 
 namespace {
 
-constexpr std::size_t huge_page = std::size_t{2} << 20;
+using image_files::huge_page;
 
 bool on_huge_pages(std::size_t count) { return count * sizeof(float) >= huge_page; }
 
@@ -26,7 +24,7 @@ float* allocate(std::size_t count) {
   const std::size_t bytes = count * sizeof(float);
   if (!on_huge_pages(count)) return static_cast<float*>(::operator new(bytes));
   void* block = ::operator new (bytes, std::align_val_t{huge_page});
-  ::madvise(block, bytes & ~(huge_page - 1), MADV_HUGEPAGE);
+  image_files::advise_huge_pages(block, bytes);
   return static_cast<float*>(block);
 }
 
@@ -65,17 +63,10 @@ std::size_t Samples::fault_pieces() const {
 }
 
 void Samples::fault_in(std::size_t first_piece, std::size_t last_piece) {
-  // One write a page. A huge page is handed out whole at its first, but where the system has
-  // none to give, the range gets small pages, each faulted on its own.
-  constexpr std::size_t small_page = 4096;
-  auto* bytes = reinterpret_cast<unsigned char*>(data_);
+  if (from_vector_) return;
   const std::size_t end = std::min(size_ * sizeof(float), last_piece * huge_page);
-  std::size_t at = first_piece * huge_page;
-  if (at >= end) return;
-  bytes[at] = 0;
-  // A small block may start inside a page.
-  at += small_page - reinterpret_cast<std::uintptr_t>(bytes + at) % small_page;
-  for (; at < end; at += small_page) bytes[at] = 0;
+  const std::size_t start = first_piece * huge_page;
+  if (start < end) image_files::fault_in(reinterpret_cast<unsigned char*>(data_) + start, end - start);
 }
 
 Samples::Samples(const Samples& other) : Samples(for_overwrite(other.size_)) {

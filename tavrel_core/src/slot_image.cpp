@@ -1,6 +1,9 @@
 #include "tavrel_core/slot_image.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include "shared/parallel_rows.hpp"
@@ -30,6 +33,16 @@ float srgb_to_linear(float t) {
   return ::powf((t + 0.055f) / 1.055f, 2.4f);
 }
 
+// One pixel's bytes in one store: byte by byte, the loops spilled their vector registers to
+// the stack to pick the bytes out one at a time.
+void store_pixel(std::uint8_t* at, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
+  const auto byte = [](std::uint8_t b, int place) { return std::uint32_t{b} << (8 * place); };
+  const bool little = std::endian::native == std::endian::little;
+  const std::uint32_t pixel = little ? byte(red, 0) | byte(green, 1) | byte(blue, 2) | byte(alpha, 3)
+                                     : byte(red, 3) | byte(green, 2) | byte(blue, 1) | byte(alpha, 0);
+  std::memcpy(at, &pixel, sizeof pixel);
+}
+
 // The pixel loops take their pointers as parameters: a byte store may alias anything, and
 // pointers read from memory would be read again after every store, keeping the loop out of
 // vector registers.
@@ -37,10 +50,7 @@ template <class ColourByte>
 void rgba_bytes(const float* r, const float* g, const float* b, const float* a, std::uint8_t* out, std::size_t first,
                 std::size_t last, ColourByte colour) {
   for (std::size_t i = first; i < last; ++i) {
-    out[4 * i] = colour(r[i]);
-    out[4 * i + 1] = colour(g[i]);
-    out[4 * i + 2] = colour(b[i]);
-    out[4 * i + 3] = to_u8(a[i]);
+    store_pixel(out + 4 * i, colour(r[i]), colour(g[i]), colour(b[i]), to_u8(a[i]));
   }
 }
 
@@ -48,10 +58,7 @@ template <class ColourByte>
 void gray_bytes(const float* in, std::uint8_t* out, std::size_t first, std::size_t last, ColourByte colour) {
   for (std::size_t i = first; i < last; ++i) {
     const std::uint8_t v = colour(in[i]);
-    out[4 * i] = v;
-    out[4 * i + 1] = v;
-    out[4 * i + 2] = v;
-    out[4 * i + 3] = 255;
+    store_pixel(out + 4 * i, v, v, v, 255);
   }
 }
 

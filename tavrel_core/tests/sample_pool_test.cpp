@@ -73,7 +73,8 @@ TEST(SamplePool, ShrinkLetsTheOldestGoFirst) {
 }
 
 // A shared pool tops up its reserve of a large size when a take leaves it short; never past
-// its bounds, for small sizes, or when no shared pointer holds it.
+// its bounds, for small sizes, for sizes of which it would hold only a few, or when no shared
+// pointer holds it.
 TEST(SamplePool, ASharedPoolTopsUpAReserveOfLargeSizes) {
   if (!shared::parallel_pieces_allowed) GTEST_SKIP() << "no reserve without the shared threads";
   constexpr std::size_t large = SamplePool::smallest_reserved;
@@ -97,11 +98,14 @@ TEST(SamplePool, ASharedPoolTopsUpAReserveOfLargeSizes) {
   ASSERT_TRUE(testing::eventually([&] { return kept(*bounded) == 2; }));
   const auto small = std::make_shared<SamplePool>();
   (void)small->take(large - 1);
+  const auto few = std::make_shared<SamplePool>();
+  (void)few->take(SamplePool::reserve_bytes / sizeof(float) / (SamplePool::fewest_reserved - 1));
   SamplePool on_stack;
   (void)on_stack.take(large);
   settle();
   EXPECT_EQ(kept(*bounded), 2u);
   EXPECT_EQ(small->byte_count(), 0u);
+  EXPECT_EQ(few->byte_count(), 0u);
   EXPECT_EQ(on_stack.byte_count(), 0u);
 }
 

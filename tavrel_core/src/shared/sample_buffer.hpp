@@ -1,6 +1,5 @@
 #pragma once
-// New channel samples and 8-bit pictures. Large ones ask the system for huge pages before they are first
-// touched, so that filling them takes a few page faults instead of thousands.
+// New channel samples and 8-bit pictures, on huge pages where they are large.
 
 #include <cstddef>
 #include <cstdint>
