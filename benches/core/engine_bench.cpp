@@ -8,9 +8,9 @@
 #include "figures.hpp"
 #include "fixtures.hpp"
 #include "multiply_chain.hpp"
-#include "peer.hpp"
 #include "node/process_context.hpp"
 #include "node/process_shared.hpp"
+#include "peer.hpp"
 #include "pooled_outputs.hpp"
 
 namespace tavrel_benches {
@@ -108,9 +108,8 @@ struct Independent {
 
   Independent(const Engine& engine, int count, const SlotImage& image) : graph(engine.new_graph()) {
     auto g = graph->write();
-    (void)g->add_node_data(std::make_shared<const tavrel_core::SlotData>(
-                               tavrel_core::SlotData{image, NodeId{0}, SlotId{0}}),
-                           0);
+    (void)g->add_node_data(
+        std::make_shared<const tavrel_core::SlotData>(tavrel_core::SlotData{image, NodeId{0}, SlotId{0}}), 0);
     const NodeId data = g->add_node(Node(NodeType::NodeData{0}));
     for (int i = 0; i < count; ++i) {
       const NodeId id = g->add_node(Node(mix()));

@@ -17,7 +17,8 @@ std::uint64_t bytes_of(const Samples& samples) { return samples.size() * sizeof(
 }  // namespace
 
 std::size_t SamplePool::kept_of(std::size_t count) const {
-  return static_cast<std::size_t>(std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; }));
+  return static_cast<std::size_t>(
+      std::count_if(kept_.begin(), kept_.end(), [&](const auto& s) { return s.size() == count; }));
 }
 
 std::optional<Samples> SamplePool::take_locked(std::size_t count) {
