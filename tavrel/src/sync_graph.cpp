@@ -200,17 +200,26 @@ void sync_graph(
     ecs::Commands commands, ecs::Res<MainLiveGraph> main_graph, ecs::ResMut<NodeEntities> index,
     ecs::Query<ecs::Entity, const NodeIdComponent&, ecs::Mut<NodeStateComponent>, ecs::Mut<ThumbnailState>> nodes) {
   const tavrel_core::SharedLiveGraph& graph = main_graph->graph;
-  std::vector<NodeId> ids;
+  // Each changed node as it was when its change was taken. Read later, under another lock, a
+  // node the engine has finished meanwhile would be shown clean now and reported again, clean
+  // to clean, next frame, asking for its thumbnail twice.
+  struct Changed {
+    NodeId id;
+    bool present;
+    tavrel_core::Result<NodeState> state;
+  };
+  std::vector<Changed> changed;
   std::vector<std::string> warnings;
   {
     auto live = graph->write();
-    ids = live->take_changed_ids();
+    for (const NodeId id : live->take_changed_ids()) {
+      changed.push_back({id, live->has_node(id).has_value(), live->node_state(id)});
+    }
     warnings = live->take_warnings();
   }
   for (const std::string& warning : warnings) spdlog::warn("{}", warning);
-  if (ids.empty()) return;
 
-  for (const NodeId id : ids) {
+  for (const auto& [id, present, state] : changed) {
     spdlog::info("{} changed {{", debug_text(id));
     std::optional<ecs::Entity> shown;
     if (const auto found = index->entities.find(id); found != index->entities.end()) {
@@ -218,12 +227,11 @@ void sync_graph(
     }
     if (shown) {
       const ecs::Entity entity = *shown;
-      const bool present = graph->read()->has_node(id).has_value();
       if (!present) {
         spdlog::info("Removing the node");
         index.get_mut().entities.erase(id);
         commands.entity(entity).despawn_recursive();
-      } else if (const tavrel_core::Result<NodeState> state = graph->read()->node_state(id); !state) {
+      } else if (!state) {
         spdlog::error("Tried updating the state of a node that doesn't exist in the graph: {}", id.value);
       } else if (auto item = nodes.get(entity)) {
         auto& [e, node_id, state_component, thumbnail_state] = *item;

@@ -60,10 +60,17 @@ TEST(Thumbnail, AValueNodeGetsAFlatLinearThumbnail) {
 
 TEST(Thumbnail, ACleanNodeWithoutDataInSlotZeroStaysMissing) {
   EditorFixture editor;
+  // Held back until the Write node is connected: computed unconnected first, it would be
+  // reported twice.
+  editor.main_graph()->write()->auto_update = false;
   const ecs::Entity value = editor.spawn_node(NodeType::Value{1.0f}, {0, 0});
   const ecs::Entity write = editor.spawn_node(NodeType::Write{editor.temp_folder() / "written.png"}, {300, 0});
   const tavrel_core::NodeId write_id = editor.node_id(write);
-  ASSERT_TRUE(editor.main_graph()->write()->connect(editor.node_id(value), write_id, SlotId{0}, SlotId{0}));
+  {
+    auto graph = editor.main_graph()->write();
+    ASSERT_TRUE(graph->connect(editor.node_id(value), write_id, SlotId{0}, SlotId{0}));
+    graph->auto_update = true;
+  }
   const std::string failed = "Failed to create thumbnail processor for " + std::to_string(write_id.value);
   ASSERT_TRUE(editor.step_until([&] { return editor.logged(failed); }));
   EXPECT_EQ(editor.node_state(write), NodeState::Clean);

@@ -25,7 +25,11 @@ namespace tavrel::test {
 
 class EditorFixture::CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
-  const std::vector<LogLine>& lines() const { return lines_; }
+  // A copy: other threads may log meanwhile.
+  std::vector<LogLine> lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
   void clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
@@ -288,7 +292,7 @@ std::vector<std::pair<ecs::Entity, sync_graph::Edge>> EditorFixture::edge_sprite
 
 std::vector<tavrel_core::Edge> EditorFixture::graph_edges() { return main_graph()->read()->node_graph().edges(); }
 
-const std::vector<LogLine>& EditorFixture::logs() const { return sink_->lines(); }
+std::vector<LogLine> EditorFixture::logs() const { return sink_->lines(); }
 
 std::vector<std::string> EditorFixture::log_texts() const {
   std::vector<std::string> texts;
@@ -297,7 +301,8 @@ std::vector<std::string> EditorFixture::log_texts() const {
 }
 
 bool EditorFixture::logged(std::string_view text) const {
-  return std::any_of(sink_->lines().begin(), sink_->lines().end(), [&](const LogLine& l) { return l.text == text; });
+  const std::vector<LogLine> lines = sink_->lines();
+  return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
 }
 
 void EditorFixture::clear_logs() { sink_->clear(); }

@@ -162,7 +162,7 @@ class EditorFixture {
   std::vector<tavrel_core::Edge> graph_edges();
 
   // The editor's log lines since the start or the last clear.
-  const std::vector<LogLine>& logs() const;
+  std::vector<LogLine> logs() const;
   std::vector<std::string> log_texts() const;
   bool logged(std::string_view text) const;
   void clear_logs();
