@@ -65,11 +65,11 @@ void BM_EngineChain(benchmark::State& state) {
 BENCHMARK(BM_EngineChain)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The same kernels without the engine: `count` Mix nodes computed back to back on this
-// thread, node k on the inputs `inputs_of(k, kept)` gives, each output taken from a pool and
-// kept until that node's next round, as the engine's storage keeps it. So the kernels meet
-// memory as they do in the engine (outputs in all far beyond the processor's caches), and
-// what an engine row's ratio to this shows is the engine's own cost. Seconds a round, the
-// median of the rounds after the first (whose outputs are all new memory).
+// thread, node k (id `id`) on the inputs `inputs_of(id, k, kept)` gives, each output taken
+// from a pool and kept until that node's next round, as the engine's storage keeps it. So the
+// kernels meet memory as they do in the engine (outputs in all far beyond the processor's
+// caches), and what an engine row's ratio to this shows is the engine's own cost. Seconds a
+// round, the median of the rounds after the first (whose outputs are all new memory).
 template <class InputsOf>
 double kernels_alone(const NodeType& mix, int count, const InputsOf& inputs_of) {
   using tavrel_core::node::node_type::Outputs;
