@@ -37,12 +37,9 @@ bool joins(const sync_graph::Edge& edge, const Slot& a, const Slot& b) {
 
 }  // namespace
 
-void grab_tool_slot_setup(
-    ecs::Commands commands, ecs::State<ToolState> tool_state, ecs::Res<ScanCodeInput> keys,
-    ecs::Query<ecs::Entity, const Slot&, const ecs::GlobalTransform&, ecs::With<mouse_interaction::select::Selected>>
-        selected,
-    ecs::Query<const Slot&, const ecs::GlobalTransform&> slots,
-    ecs::Query<const sync_graph::Edge&, ecs::Mut<shell::Visibility>> edges) {
+void grab_tool_slot_setup(ecs::Commands commands, ecs::State<ToolState> tool_state, ecs::Res<ScanCodeInput> keys,
+                          SelectedSlots selected, ecs::Query<const Slot&, const ecs::GlobalTransform&> slots,
+                          ecs::Query<const sync_graph::Edge&, ecs::Mut<shell::Visibility>> edges) {
   if (selected.empty()) {
     (void)tool_state.replace(ToolState::None);
     return;
@@ -70,10 +67,7 @@ void grab_tool_slot_setup(
 
 void grab_edge_update(ecs::State<ToolState> tool_state, ecs::ResMut<undo::UndoCommandManager> manager,
                       ecs::ResMut<shell::MouseInput> mouse,
-                      ecs::Query<const ecs::Transform&, ecs::With<camera::Cursor>> cursors,
-                      ecs::Query<const GrabbedEdge&, ecs::Option<const SourceSlot&>, ecs::Mut<ecs::Transform>,
-                                 ecs::Mut<shell::Sprite>, ecs::Without<camera::Cursor>>
-                          lines,
+                      ecs::Query<const ecs::Transform&, ecs::With<camera::Cursor>> cursors, GrabbedLines lines,
                       ecs::Query<const Slot&, const ecs::GlobalTransform&, const shell::Sprite&> slots,
                       ecs::Query<const sync_graph::Edge&> edges) {
   // The cursor has no parent: its own translation is its world translation, and this frame's.

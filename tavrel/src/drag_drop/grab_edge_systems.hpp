@@ -21,22 +21,23 @@ namespace tavrel::drag_drop::edge {
 
 inline constexpr float kLineSide = 5.0f;
 
+// The slots selected when the drag starts, and the lines that follow the cursor.
+using SelectedSlots = ecs::Query<ecs::Entity, const sync_graph::Slot&, const ecs::GlobalTransform&,
+                                 ecs::With<mouse_interaction::select::Selected>>;
+using GrabbedLines = ecs::Query<const GrabbedEdge&, ecs::Option<const SourceSlot&>, ecs::Mut<ecs::Transform>,
+                                ecs::Mut<shell::Sprite>, ecs::Without<camera::Cursor>>;
+
 // Enter: a line per selected slot, or with Ctrl the slot's edges hidden and picked up; with
 // no slot selected, back to no tool.
 void grab_tool_slot_setup(ecs::Commands commands, ecs::State<ToolState> tool_state, ecs::Res<ScanCodeInput> keys,
-                          ecs::Query<ecs::Entity, const sync_graph::Slot&, const ecs::GlobalTransform&,
-                                     ecs::With<mouse_interaction::select::Selected>>
-                              selected,
+                          SelectedSlots selected,
                           ecs::Query<const sync_graph::Slot&, const ecs::GlobalTransform&> slots,
                           ecs::Query<const sync_graph::Edge&, ecs::Mut<shell::Visibility>> edges);
 // Update: the lines follow the cursor; the release queues the removals and connections with
 // a `Checkpoint` and ends the tool, using the release up.
 void grab_edge_update(ecs::State<ToolState> tool_state, ecs::ResMut<undo::UndoCommandManager> manager,
                       ecs::ResMut<shell::MouseInput> mouse,
-                      ecs::Query<const ecs::Transform&, ecs::With<camera::Cursor>> cursors,
-                      ecs::Query<const GrabbedEdge&, ecs::Option<const SourceSlot&>, ecs::Mut<ecs::Transform>,
-                                 ecs::Mut<shell::Sprite>, ecs::Without<camera::Cursor>>
-                          lines,
+                      ecs::Query<const ecs::Transform&, ecs::With<camera::Cursor>> cursors, GrabbedLines lines,
                       ecs::Query<const sync_graph::Slot&, const ecs::GlobalTransform&, const shell::Sprite&> slots,
                       ecs::Query<const sync_graph::Edge&> edges);
 // Exit, however the tool ended: the lines go, and every edge is shown again.
