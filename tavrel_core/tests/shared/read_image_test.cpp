@@ -13,19 +13,22 @@ using V = std::vector<float>;
 void expect_split(const char* what, const image_files::DecodedImage& image, const V& red, const V& green,
                   const V& blue, const V& alpha) {
   SCOPED_TRACE(what);
-  const auto channels = deconstruct_image(image);
-  ASSERT_EQ(channels.size(), 4u);
+  const auto rgba = deconstruct_image(image);
   const V* want[] = {&red, &green, &blue, &alpha};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(channels[i].size(), (Size{image.size.width, image.size.height}));
-    EXPECT_EQ(channels[i].samples, *want[i]) << i;
+    EXPECT_EQ(rgba.channels[i]->size, (Size{image.size.width, image.size.height}));
+    EXPECT_EQ(tavrel_core::fixtures::samples(rgba.channels[i]), *want[i]) << i;
   }
+  // Gray is one channel, shared by red, green and blue; colour channels are their own.
+  const bool gray = image.channels <= 2;
+  EXPECT_EQ(rgba.channels[0] == rgba.channels[1] && rgba.channels[1] == rgba.channels[2], gray);
+  EXPECT_NE(rgba.channels[2], rgba.channels[3]);
 }
 
 TEST(DeconstructImage, SplitsBytesIntoFourChannels) {
   const float half = 128.0f / 255.0f;
-  expect_split("gray becomes red", {{2, 1}, 1, {0, 255}}, {0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f});
-  expect_split("gray+alpha: alpha becomes green", {{1, 1}, 2, {255, 0}}, {1.0f}, {0.0f}, {0.0f}, {1.0f});
+  expect_split("gray", {{2, 1}, 1, {0, 255}}, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f});
+  expect_split("gray+alpha", {{2, 1}, 2, {255, 0, 128, 255}}, {1.0f, half}, {1.0f, half}, {1.0f, half}, {0.0f, 1.0f});
   expect_split("rgb gets alpha 1", {{1, 1}, 3, {255, 128, 0}}, {1.0f}, {half}, {0.0f}, {1.0f});
   expect_split("rgba", {{1, 1}, 4, {0, 255, 128, 0}}, {0.0f}, {1.0f}, {half}, {0.0f});
 }
@@ -36,7 +39,7 @@ TEST(ReadImage, FileBecomesAnRgbaImage) {
   auto image = read_image(dir / "a.png");
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->is_rgba());
-  EXPECT_EQ(tavrel_core::fixtures::channels(*image), (std::vector<V>{{0.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}}));
+  EXPECT_EQ(tavrel_core::fixtures::channels(*image), (std::vector<V>{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}}));
 
   auto missing = read_image(dir / "missing.png");
   ASSERT_FALSE(missing);
