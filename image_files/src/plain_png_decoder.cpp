@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixel_bytes.hpp"
+#include "png_chunks.hpp"
 
 namespace image_files::codecs {
 
@@ -96,15 +97,17 @@ std::optional<DecodedImage> decode_plain(Bytes file, std::uint8_t depth) {
   std::uint32_t width = 0, height = 0;
   std::uint8_t channels = 0;
   bool ended = false;
-  bool physical_size = false;
   for (bool first = true; !ended; first = false) {
     if (file.size() - at < 12) return std::nullopt;
     const std::uint32_t length = u32(&file[at]);
     if (length > file.size() - at - 12) return std::nullopt;
     const Bytes type = file.subspan(at + 4, 4);
     const Bytes data = file.subspan(at + 8, length);
-    if (libdeflate_crc32(0, type.data(), 4 + std::size_t{length}) != u32(&file[at + 8 + length])) return std::nullopt;
+    const std::size_t checksum_at = at + 8 + length;
     at += 12 + std::size_t{length};
+    // Passed over, checksum and all, as the general decoder never sees them.
+    if (!first && !chunk_is_read(type.data())) continue;
+    if (libdeflate_crc32(0, type.data(), 4 + std::size_t{length}) != u32(&file[checksum_at])) return std::nullopt;
     const auto is = [&](const char* name) { return std::memcmp(type.data(), name, 4) == 0; };
     if (first) {
       // `depth`-bit samples, deflate, the standard filters, no interlacing.
@@ -113,22 +116,19 @@ std::optional<DecodedImage> decode_plain(Bytes file, std::uint8_t depth) {
       }
       width = u32(&data[0]);
       height = u32(&data[4]);
-      channels = data[9] == 0 ? 1 : data[9] == 2 ? 3 : data[9] == 6 ? 4 : 0;
+      // Gray, gray and alpha, RGB, RGBA; not a palette.
+      channels = data[9] == 0 ? 1 : data[9] == 4 ? 2 : data[9] == 2 ? 3 : data[9] == 6 ? 4 : 0;
       if (channels == 0 || width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return std::nullopt;
       if (!check_decoded_size(width, height, file.size())) return std::nullopt;
     } else if (is("IDAT")) {
       // One run of them.
       if (!idats.empty() && idats.back().data() + idats.back().size() + 12 != data.data()) return std::nullopt;
       idats.push_back(data);
-    } else if (is("pHYs") && idats.empty() && !physical_size) {
-      // The pixel's physical size, which decoding ignores, when it is one the general
-      // decoder takes too.
-      physical_size = length == 9 && u32(&data[0]) <= 0x7fffffff && u32(&data[4]) <= 0x7fffffff && data[8] <= 1;
-      if (!physical_size) return std::nullopt;
     } else if (is("IEND")) {
       ended = length == 0 && at == file.size();
       if (!ended) return std::nullopt;
     } else {
+      // tRNS, a palette, or a critical chunk the general decoder is to judge.
       return std::nullopt;
     }
   }

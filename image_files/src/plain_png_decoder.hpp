@@ -1,7 +1,9 @@
 #pragma once
-// The plainest PNG files (8-bit or 16-bit gray, RGB or RGBA, not interlaced, no chunks but IHDR,
-// IDAT, IEND and one pHYs, as pictures saved for textures mostly are) read with libdeflate, whose
-// inflate is about twice as fast as zlib's: inflating is most of the time a large PNG takes to read.
+// The usual PNG files (8-bit or 16-bit gray, gray and alpha, RGB or RGBA, not interlaced, no
+// transparency chunk, one run of image data, as pictures saved for textures mostly are) read
+// with libdeflate, whose inflate is about twice as fast as zlib's: inflating is most of the
+// time a large PNG takes to read. Chunks that change no pixel are passed over, as the general
+// decoder passes over them (png_chunks.hpp), so both give the same pixels.
 
 #include <optional>
 

@@ -13,6 +13,7 @@
 
 #include "format_codecs.hpp"
 #include "plain_png_decoder.hpp"
+#include "png_chunks.hpp"
 
 namespace image_files::codecs {
 
@@ -41,19 +42,14 @@ std::uint8_t channels_of(const spng_ihdr& ihdr, bool has_trns) {
   }
 }
 
-// Hands the library the file without its ancillary chunks other than tRNS. Text, profiles
-// and the like are never used, and the library would inflate and keep them (a few
-// kilobytes of compressed text can claim megabytes); this way what it keeps is bounded by
-// the pixels and a palette. Critical chunks all pass, so unknown ones are still errors.
+// Hands the library only the chunks decoding reads (png_chunks.hpp). Text, profiles and
+// the like are never used, and the library would inflate and keep them (a few kilobytes of
+// compressed text can claim megabytes); this way what it keeps is bounded by the pixels and
+// a palette. Critical chunks all pass, so unknown ones are still errors.
 struct ChunkFilter {
   Bytes file;
   std::size_t position = 0;
   std::size_t chunk_left = 0;  // bytes of the chunk being passed on, header to checksum
-
-  static bool kept(const std::uint8_t* type) {
-    const bool critical = (type[0] & 0x20) == 0;
-    return critical || std::memcmp(type, "tRNS", 4) == 0;
-  }
 
   // Moves past dropped chunks to the next byte to pass on.
   void next_chunk() {
@@ -62,7 +58,7 @@ struct ChunkFilter {
       const std::uint64_t length =
           std::uint64_t{p[0]} << 24 | std::uint64_t{p[1]} << 16 | std::uint64_t{p[2]} << 8 | p[3];
       const std::uint64_t whole = length + 12;
-      if (kept(p + 4)) {
+      if (chunk_is_read(p + 4)) {
         chunk_left = static_cast<std::size_t>(std::min<std::uint64_t>(whole, file.size() - position));
       } else {
         position = static_cast<std::size_t>(std::min<std::uint64_t>(position + whole, file.size()));
@@ -255,6 +251,10 @@ Result<DecodedImage> decode_png(Bytes file) {
   }
   if (auto plain = decode_plain_png(file)) return std::move(*plain);
   if (auto plain = decode_plain_png_16(file)) return std::move(*plain);
+  return decode_general_png(file);
+}
+
+Result<DecodedImage> decode_general_png(Bytes file) {
   Ctx ctx(spng_ctx_new(0));
   if (!ctx) return std::unexpected(Error::image("out of memory"));
   // No chunk is longer than its file, and what is kept of the chunks is a palette at most

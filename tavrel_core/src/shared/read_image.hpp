@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "tavrel_core/error.hpp"
 #include "image_files/image_files.hpp"
+#include "tavrel_core/error.hpp"
 #include "tavrel_core/slot_image.hpp"
 
 namespace tavrel_core::transient_buffer {
@@ -21,7 +21,6 @@ Result<SlotImage> read_image(const std::filesystem::path& path, transient_buffer
 // channel, or gray and alpha) gives one gray channel shared as red, green and blue, and its
 // alpha or 1.0; a colour file's byte j goes to channel j mod channels, absent channels
 // being 0.0 and an absent alpha 1.0.
-SlotImage::Rgba deconstruct_image(const image_files::DecodedImage& image,
-                                  transient_buffer::SamplePool* pool = nullptr);
+SlotImage::Rgba deconstruct_image(const image_files::DecodedImage& image, transient_buffer::SamplePool* pool = nullptr);
 
 }  // namespace tavrel_core::shared

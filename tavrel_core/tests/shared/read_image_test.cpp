@@ -10,8 +10,8 @@ namespace {
 
 using V = std::vector<float>;
 
-void expect_split(const char* what, const image_files::DecodedImage& image, const V& red, const V& green,
-                  const V& blue, const V& alpha) {
+void expect_split(const char* what, const image_files::DecodedImage& image, const V& red, const V& green, const V& blue,
+                  const V& alpha) {
   SCOPED_TRACE(what);
   const auto rgba = deconstruct_image(image);
   const V* want[] = {&red, &green, &blue, &alpha};
@@ -39,7 +39,8 @@ TEST(ReadImage, FileBecomesAnRgbaImage) {
   auto image = read_image(dir / "a.png");
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->is_rgba());
-  EXPECT_EQ(tavrel_core::fixtures::channels(*image), (std::vector<V>{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}}));
+  EXPECT_EQ(tavrel_core::fixtures::channels(*image),
+            (std::vector<V>{{0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}}));
 
   auto missing = read_image(dir / "missing.png");
   ASSERT_FALSE(missing);
