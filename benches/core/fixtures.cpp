@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace tavrel_benches {
 
@@ -56,8 +58,11 @@ std::vector<std::uint8_t> picture(Size size, int channels) {
       const float u = static_cast<float>(x) / static_cast<float>(size.width);
       const float wave = std::sin(u * 17.0f + std::cos(v * 11.0f) * 3.0f) * std::cos(v * 13.0f - u * 5.0f);
       for (int c = 0; c < channels; ++c) {
-        const float base = c == 3 ? 0.9f + 0.1f * wave : 0.5f + 0.35f * wave * (1.0f - 0.3f * static_cast<float>(c)) +
-                                                              0.1f * (c == 0 ? u : c == 1 ? v : u * v);
+        const float base = c == 3 ? 0.9f + 0.1f * wave
+                                  : 0.5f + 0.35f * wave * (1.0f - 0.3f * static_cast<float>(c)) +
+                                        0.1f * (c == 0   ? u
+                                                : c == 1 ? v
+                                                         : u * v);
         const float grain = static_cast<float>(splitmix(state) & 7) - 3.5f;
         const float byte = std::clamp(base * 255.0f + grain, 0.0f, 255.0f);
         pixels[i++] = static_cast<std::uint8_t>(byte);
@@ -75,9 +80,37 @@ bool save_file(const std::filesystem::path& path, const void* data, std::size_t 
 
 namespace {
 
-// Encodes `pixels` (big-endian samples when 16-bit) as a PNG file at the encoder's defaults.
+// The chunks image tools write beside the pixels: gamma, chromaticities, the physical
+// size, a background colour and text. None of them changes a pixel. The encoder keeps
+// pointers to the texts until it has written them.
+struct ToolChunks {
+  std::string created = "2026-12-30T10:15:00+00:00";
+  std::string modified = "2026-12-30T10:15:02+00:00";
+
+  void add_to(spng_ctx* ctx) {
+    spng_set_gama(ctx, 1.0 / 2.2);
+    spng_chrm chrm{0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06};
+    spng_set_chrm(ctx, &chrm);
+    spng_phys phys{2835, 2835, 1};
+    spng_set_phys(ctx, &phys);
+    spng_bkgd bkgd{0, 255, 255, 255, 0};
+    spng_set_bkgd(ctx, &bkgd);
+    spng_text text[2] = {};
+    const std::pair<const char*, std::string*> entries[] = {{"date:create", &created}, {"date:modify", &modified}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      std::strcpy(text[i].keyword, entries[i].first);
+      text[i].type = SPNG_TEXT;
+      text[i].text = entries[i].second->data();
+      text[i].length = entries[i].second->size();
+    }
+    spng_set_text(ctx, text, 2);
+  }
+};
+
+// Encodes `pixels` (big-endian samples when 16-bit) as a PNG file at the encoder's defaults,
+// with the chunks of ToolChunks when `tool_chunks` is set.
 bool write_png(const std::filesystem::path& path, Size size, std::uint8_t color_type, std::uint8_t bit_depth,
-               const std::vector<std::uint8_t>& pixels) {
+               const std::vector<std::uint8_t>& pixels, bool tool_chunks = false) {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
@@ -86,6 +119,8 @@ bool write_png(const std::filesystem::path& path, Size size, std::uint8_t color_
   ihdr.bit_depth = bit_depth;
   ihdr.color_type = color_type;
   spng_set_ihdr(ctx, &ihdr);
+  ToolChunks chunks;
+  if (tool_chunks) chunks.add_to(ctx);
   const int format = bit_depth == 16 ? SPNG_FMT_RAW : SPNG_FMT_PNG;
   bool ok = spng_encode_image(ctx, pixels.data(), pixels.size(), format, SPNG_ENCODE_FINALIZE) == 0;
   std::size_t length = 0;
@@ -103,14 +138,31 @@ bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vect
   return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR, 8, rgb);
 }
 
-bool write_rgba16_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba) {
+bool write_rgb_png_as_tools_do(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb) {
+  return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR, 8, rgb, true);
+}
+
+namespace {
+
+// Four bytes a pixel widened to 16 bits with grain in the low byte.
+std::vector<std::uint8_t> widened(const std::vector<std::uint8_t>& rgba) {
   std::vector<std::uint8_t> wide(rgba.size() * 2);
   std::uint64_t state = 11;
   for (std::size_t i = 0; i < rgba.size(); ++i) {
     wide[2 * i] = rgba[i];
     wide[2 * i + 1] = static_cast<std::uint8_t>(splitmix(state));
   }
-  return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, wide);
+  return wide;
+}
+
+}  // namespace
+
+bool write_rgba16_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba) {
+  return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, widened(rgba));
+}
+
+bool write_rgba16_png_as_tools_do(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba) {
+  return write_png(path, size, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, widened(rgba), true);
 }
 
 TempFolder::TempFolder() {

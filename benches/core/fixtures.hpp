@@ -32,6 +32,10 @@ bool write_rgb_png(const std::filesystem::path& path, Size size, const std::vect
 // Four bytes a pixel (a `picture` of 4 channels) widened to 16 bits with grain in the low byte,
 // as a 16-bit RGBA PNG at the encoder's defaults.
 bool write_rgba16_png(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba);
+// The same two files as image tools write them: the same pixel data beside gAMA, cHRM, pHYs,
+// bKGD and two tEXt chunks.
+bool write_rgb_png_as_tools_do(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgb);
+bool write_rgba16_png_as_tools_do(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>& rgba);
 
 class TempFolder {
  public:

@@ -3,7 +3,8 @@
 // image as PNG through the `Write` kind (8-bit conversion included); the PNG and JPEG
 // figures beside the peer's on the same files. The JPEG and a 16-bit RGBA PNG are also
 // decoded in a process of their own, as a newly imported image is, beside the peers
-// reading them as new processes.
+// reading them as new processes. The PNGs are also decoded as image tools write them,
+// with chunks beside the pixels, and the 8-bit one against its plain twin.
 
 #include <turbojpeg.h>
 
@@ -39,6 +40,15 @@ bool write_rgb_jpeg(const std::filesystem::path& path, Size size, const std::vec
   return ok;
 }
 
+// Seconds of reading the file into the four float channels of the `Image` kind.
+std::optional<double> read_seconds(const std::filesystem::path& path) {
+  const auto start = std::chrono::steady_clock::now();
+  auto image = tavrel_core::shared::read_image(path);
+  if (!image) return std::nullopt;
+  benchmark::DoNotOptimize(image);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Decoding into the four float channels the `Image` kind makes of a file, against the
 // peer's full decode of the same file (its mean of every sample) when `peer` is set.
 void decode(benchmark::State& state, const char* file,
@@ -51,16 +61,13 @@ void decode(benchmark::State& state, const char* file,
   }
   std::vector<double> runs;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto image = tavrel_core::shared::read_image(path);
-    if (!image) {
+    const auto seconds = read_seconds(path);
+    if (!seconds) {
       state.SkipWithError("decode failed");
       break;
     }
-    benchmark::DoNotOptimize(image);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    runs.push_back(seconds);
+    state.SetIterationTime(*seconds);
+    runs.push_back(*seconds);
   }
   const Figure figure{static_cast<double>(side.pixel_count()), "MP/s"};
   const auto vips = peer ? vips_seconds(fmt::format("avg '{}'", path.string())) : std::nullopt;
@@ -111,12 +118,50 @@ void BM_DecodePng16RgbaFreshProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePng16RgbaFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+void BM_DecodePng16RgbaToolChunksFreshProcess(benchmark::State& state) {
+  decode_fresh(state, "tools16.png", write_rgba16_png_as_tools_do, 4, imagemagick(), "'{}' null:", "of ImageMagick",
+               1.0);
+}
+BENCHMARK(BM_DecodePng16RgbaToolChunksFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 bool write_rgba_tga(const std::filesystem::path& path, Size size, const std::vector<std::uint8_t>&) {
   return static_cast<bool>(image_files::write_rgba8_file(path, {size.width, size.height}, picture(size, 4)));
 }
 
 void BM_DecodePngRgb(benchmark::State& state) { decode(state, "picture.png", write_rgb_png, true); }
 BENCHMARK(BM_DecodePngRgb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_DecodePngRgbToolChunks(benchmark::State& state) { decode(state, "tools.png", write_rgb_png_as_tools_do, true); }
+BENCHMARK(BM_DecodePngRgbToolChunks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A PNG as image tools write it (write_rgb_png_as_tools_do) against its plain twin, the
+// same pixel data without the extra chunks, decoded in turn.
+void BM_DecodePngRgbToolChunksAgainstPlain(benchmark::State& state) {
+  TempFolder folder;
+  const auto tools = folder.path() / "tools.png";
+  const auto plain = folder.path() / "plain.png";
+  const auto rgb = picture(side, 3);
+  if (!write_rgb_png_as_tools_do(tools, side, rgb) || !write_rgb_png(plain, side, rgb)) {
+    state.SkipWithError("could not write the pictures");
+    return;
+  }
+  std::vector<double> ours;
+  std::vector<double> twins;
+  for (auto _ : state) {
+    const auto seconds = read_seconds(tools);
+    const auto twin = read_seconds(plain);
+    if (!seconds || !twin) {
+      state.SkipWithError("decode failed");
+      return;
+    }
+    state.SetIterationTime(*seconds);
+    ours.push_back(*seconds);
+    twins.push_back(*twin);
+  }
+  report(state, {static_cast<double>(side.pixel_count()), "MP/s"},
+         {median(ours) / median(twins), "of the plain file", Ratio::AtMost, 1.1});
+}
+BENCHMARK(BM_DecodePngRgbToolChunksAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg, true); }
 BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -141,8 +186,8 @@ std::optional<std::filesystem::path> peer_picture(const std::filesystem::path& f
   const auto native = folder / "picture.v";
   const std::vector<std::uint8_t> bytes = picture(side, 4);
   if (!save_file(raw, bytes.data(), bytes.size())) return std::nullopt;
-  const std::string command =
-      fmt::format("vips rawload '{}' '{}' {} {} 4 >/dev/null 2>&1", raw.string(), native.string(), side.width, side.height);
+  const std::string command = fmt::format("vips rawload '{}' '{}' {} {} 4 >/dev/null 2>&1", raw.string(),
+                                          native.string(), side.width, side.height);
   if (std::system(command.c_str()) != 0) return std::nullopt;
   return native;
 }
