@@ -8,7 +8,9 @@
 # black line; a middle drag moves both by the drag; a click on empty space turns the selected
 # node plain, and a click on a node turns it black (active); an RGBA output node is wired from
 # the Combine node, then Ctrl+Shift+E asks the folder dialog (a stub zenity first on PATH) for a
-# folder and writes the output's image there as a PNG of the right size and colour; Ctrl+Q ends
+# folder and writes the output's image there as a PNG of the right size and colour; an Image
+# node of a gray PNG with alpha wired into the output in its place exports as gray with that
+# alpha on Ctrl+E; Ctrl+Q ends
 # it with status 0, and so do SIGTERM in a second run and the window destroyed by another X
 # client in a third, all without a sanitizer report. The probe (the editor printing the
 # characters it receives) gets BackSpace as 8, Return and keypad Enter as 13, and nothing from
@@ -27,13 +29,17 @@ app_kill_signal=KILL
 start_xvfb
 add_asan_options "${TAVREL_XVFB_ASAN_OPTIONS:-}"
 
-# The folder dialog: a stub zenity that records its arguments and answers with a folder.
+# The dialogs: a stub zenity that records its arguments and answers with a folder, or with
+# the gray image for the add menu's file dialog.
 mkdir -p "$work/bin" "$work/exported"
 cat >"$work/bin/zenity" <<EOF
 #!/bin/sh
 printf '%s\n' "\$@" >"$work/zenity.part"
 mv "$work/zenity.part" "$work/zenity.args"
-printf '%s\n' "$work/exported"
+case " \$* " in
+  *" --directory "*) printf '%s\n' "$work/exported" ;;
+  *) printf '%s\n' "$work/gray.png" ;;
+esac
 EOF
 chmod +x "$work/bin/zenity"
 export PATH="$work/bin:$PATH"
@@ -253,6 +259,36 @@ exported_alpha=$(channel a)
 if ! near "$exported_colour" "128,0,0" || [ "$exported_alpha" != 255 ]; then
   fail "the exported pixel is $exported_colour alpha $exported_alpha, not half red and opaque"
 fi
+
+# An Image node of a gray PNG with alpha as an image tool writes it (ImageMagick adds gAMA,
+# bKGD, tIME and text chunks) at world (-200, 284), wired into the output node in the
+# Combine's place; Ctrl+E exports it into the same folder: gray in red, green and blue alike,
+# and its own alpha.
+x convert -size 2x1 xc:'graya(129,0.50196)' -define png:color-type=4 -depth 8 "$work/gray.png" ||
+  fail "ImageMagick could not write the gray image"
+add_node i 362 150
+shot
+expect_grey "the new Image node" 287 230 "$selected_grey"
+drag_with 1 443 101 681 101
+shot
+expect_grey "the edge from the Image node" 562 101 0
+rm -f "$exported"
+x xdotool keydown ctrl+e || fail "xdotool could not send Ctrl+E"
+sleep 0.2
+x xdotool keyup e ctrl || true
+for ((i = 0; i < 200; i++)); do
+  [ -f "$exported" ] && break
+  sleep 0.1
+done
+[ -f "$exported" ] || fail "Ctrl+E wrote no image"
+gray_size=$(x identify -format '%m %wx%h' "$exported") || fail "identify cannot read $exported"
+[ "$gray_size" = "PNG 2x1" ] || fail "the exported gray image is '$gray_size', not 'PNG 2x1'"
+gray_colour="$(channel r),$(channel g),$(channel b)"
+gray_alpha=$(channel a)
+if [ "$gray_colour" != "129,129,129" ] || [ "$gray_alpha" != 128 ]; then
+  fail "the exported gray pixel is $gray_colour alpha $gray_alpha, not 129,129,129 alpha 128"
+fi
+
 # Held for a few frames, as a hand would: a press and release of both keys within one frame
 # would not count Ctrl as held.
 x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
@@ -289,4 +325,4 @@ x xdotool keydown ctrl+q || fail "xdotool could not send Ctrl+Q"
 sleep 0.2
 x xdotool keyup q ctrl || true
 finish "Ctrl+Q in the probe"
-echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E exports $exported_size $exported_colour, characters $chars, Ctrl+Q, SIGTERM and destroying the window end it with status 0"
+echo "PASS: window ${width}x${height}, background $grey, help text $help, Tab lists the hotkeys, nodes placed, wired, panned and selected, a value typed, Ctrl+Shift+E exports $exported_size $exported_colour, a gray image exports $gray_colour alpha $gray_alpha, characters $chars, Ctrl+Q, SIGTERM and destroying the window end it with status 0"
