@@ -16,7 +16,7 @@ using Bytes = std::span<const std::uint8_t>;
 
 // The plain PNG decoders where they take the file (plain_png_decoder.hpp), else the general one.
 Result<DecodedImage> decode_png(Bytes file);
-// Any PNG file through libspng; its signature is not checked.
+// Any PNG file through libspng (decode_png checks the signature first, to say what is wrong).
 Result<DecodedImage> decode_general_png(Bytes file);
 Result<DecodedImage> decode_jpeg(Bytes file);
 Result<DecodedImage> decode_tiff(Bytes file);
