@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "image_files/huge_pages.hpp"
 #include "pixel_bytes.hpp"
 #include "png_chunks.hpp"
 
@@ -134,9 +135,15 @@ std::optional<DecodedImage> decode_plain(Bytes file, std::uint8_t depth) {
   }
   if (idats.empty()) return std::nullopt;
 
+  // Writers split the image data into chunks of a few kilobytes: thousands of them, joined
+  // into one buffer of the whole size, asked for in huge pages, without growing it.
   std::vector<std::uint8_t> joined;
   Bytes deflated = idats.front();
   if (idats.size() > 1) {
+    std::size_t total = 0;
+    for (const Bytes idat : idats) total += idat.size();
+    joined.reserve(total);
+    advise_huge_pages(joined.data(), total);
     for (const Bytes idat : idats) joined.insert(joined.end(), idat.begin(), idat.end());
     deflated = joined;
   }
