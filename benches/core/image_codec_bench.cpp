@@ -135,7 +135,7 @@ void BM_DecodePngRgbToolChunks(benchmark::State& state) { decode(state, "tools.p
 BENCHMARK(BM_DecodePngRgbToolChunks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // A PNG as image tools write it (write_rgb_png_as_tools_do) against its plain twin, the
-// same pixel data without the extra chunks, decoded in turn.
+// same pixel data without the extra chunks, decoded in turn, each first every other round.
 void BM_DecodePngRgbToolChunksAgainstPlain(benchmark::State& state) {
   TempFolder folder;
   const auto tools = folder.path() / "tools.png";
@@ -148,8 +148,11 @@ void BM_DecodePngRgbToolChunksAgainstPlain(benchmark::State& state) {
   std::vector<double> ours;
   std::vector<double> twins;
   for (auto _ : state) {
-    const auto seconds = read_seconds(tools);
-    const auto twin = read_seconds(plain);
+    const bool tools_first = ours.size() % 2 == 0;
+    const auto first = read_seconds(tools_first ? tools : plain);
+    const auto second = read_seconds(tools_first ? plain : tools);
+    const auto seconds = tools_first ? first : second;
+    const auto twin = tools_first ? second : first;
     if (!seconds || !twin) {
       state.SkipWithError("decode failed");
       return;
@@ -161,7 +164,7 @@ void BM_DecodePngRgbToolChunksAgainstPlain(benchmark::State& state) {
   report(state, {static_cast<double>(side.pixel_count()), "MP/s"},
          {median(ours) / median(twins), "of the plain file", Ratio::AtMost, 1.1});
 }
-BENCHMARK(BM_DecodePngRgbToolChunksAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_DecodePngRgbToolChunksAgainstPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 void BM_DecodeJpegRgb(benchmark::State& state) { decode(state, "picture.jpg", write_rgb_jpeg, true); }
 BENCHMARK(BM_DecodeJpegRgb)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
