@@ -58,11 +58,8 @@ std::vector<std::uint8_t> picture(Size size, int channels) {
       const float u = static_cast<float>(x) / static_cast<float>(size.width);
       const float wave = std::sin(u * 17.0f + std::cos(v * 11.0f) * 3.0f) * std::cos(v * 13.0f - u * 5.0f);
       for (int c = 0; c < channels; ++c) {
-        const float base = c == 3 ? 0.9f + 0.1f * wave
-                                  : 0.5f + 0.35f * wave * (1.0f - 0.3f * static_cast<float>(c)) +
-                                        0.1f * (c == 0   ? u
-                                                : c == 1 ? v
-                                                         : u * v);
+        const float base = c == 3 ? 0.9f + 0.1f * wave : 0.5f + 0.35f * wave * (1.0f - 0.3f * static_cast<float>(c)) +
+                                                              0.1f * (c == 0 ? u : c == 1 ? v : u * v);
         const float grain = static_cast<float>(splitmix(state) & 7) - 3.5f;
         const float byte = std::clamp(base * 255.0f + grain, 0.0f, 255.0f);
         pixels[i++] = static_cast<std::uint8_t>(byte);
